@@ -1,0 +1,206 @@
+#include "backup_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace kelu {
+
+namespace fs = std::filesystem;
+
+BackupService::BackupService(QString folderOverride) : m_override(std::move(folderOverride)) {}
+
+QString BackupService::safeName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool keep = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                          u == u'-' || u == u'.' || u == u'_';
+        if (keep)
+            out.append(c);
+    }
+    if (out.isEmpty() || out.startsWith(QLatin1Char('.')))
+        return {};
+    return out;
+}
+
+Answer<QString> BackupService::folder() const
+{
+    QString base = m_override;
+    if (base.isEmpty()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (base.isEmpty())
+            return Answer<QString>::fail(QStringLiteral("unknown path"));
+        base += QStringLiteral("/copias");
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(base.toStdU16String()), ec);
+    if (ec)
+        return Answer<QString>::fail(QString::fromLocal8Bit(ec.message()));
+    return Answer<QString>::ok(base);
+}
+
+Answer<QString> BackupService::filePath(const QString& name) const
+{
+    const auto dir = folder();
+    if (!dir.isOk())
+        return dir;
+    const QString safe = safeName(name);
+    if (safe.isEmpty())
+        return Answer<QString>::fail(QLatin1String(kInvalidName));
+    return Answer<QString>::ok(dir.value() + QLatin1Char('/') + safe);
+}
+
+Answer<Nothing> BackupService::backup_write(const QString& name, const QString& contents) const
+{
+    return backup_write_utf8(name, contents.toUtf8());
+}
+
+Answer<Nothing> BackupService::backup_write_utf8(const QString& name, const QByteArray& bytes) const
+{
+    const auto path = filePath(name);
+    if (!path.isOk())
+        return Answer<Nothing>::fail(path.error());
+    // Written whole under a name no backup can have (it starts with "."), then put in place, so a
+    // backup is never left half-written under its final name.
+    const QString tmp = QFileInfo(path.value()).absolutePath() + QStringLiteral("/.tmp-") +
+                        QString::number(QRandomGenerator::global()->generate64(), 36);
+    {
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Answer<Nothing>::fail(f.errorString());
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            const QString err = f.errorString();
+            f.close();
+            QFile::remove(tmp);
+            return Answer<Nothing>::fail(err);
+        }
+        f.close();
+    }
+    std::error_code ec;
+    fs::rename(fs::path(tmp.toStdU16String()), fs::path(path.value().toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        return Answer<Nothing>::fail(QString::fromLocal8Bit(ec.message()));
+    }
+    return Answer<Nothing>::ok({});
+}
+
+Answer<QString> BackupService::backup_read(const QString& name) const
+{
+    const auto path = filePath(name);
+    if (!path.isOk())
+        return path;
+    QFile f(path.value());
+    if (!f.open(QIODevice::ReadOnly))
+        return Answer<QString>::fail(f.errorString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Answer<QString>::fail(f.errorString());
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return Answer<QString>::fail(QStringLiteral("stream did not contain valid UTF-8"));
+    return Answer<QString>::ok(text);
+}
+
+Answer<QStringList> BackupService::backup_list() const
+{
+    const auto dir = folder();
+    if (!dir.isOk())
+        return Answer<QStringList>::fail(dir.error());
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(dir.value().toStdU16String()), ec);
+    if (ec)
+        return Answer<QStringList>::fail(QString::fromLocal8Bit(ec.message()));
+    std::vector<QByteArray> names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+#ifdef _WIN32
+        const QByteArray utf8 = QString::fromStdWString(it->path().filename().wstring()).toUtf8();
+#else
+        const std::string raw = it->path().filename().string();
+        const QByteArray utf8(raw.data(), static_cast<qsizetype>(raw.size()));
+        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)decoder.decode(utf8);
+        if (decoder.hasError())
+            continue; // a name that is not UTF-8 text is skipped
+#endif
+        names.push_back(utf8);
+    }
+    std::sort(names.begin(), names.end()); // byte order of the UTF-8 text
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(names.size()));
+    for (const auto& n : names)
+        out.append(QString::fromUtf8(n));
+    return Answer<QStringList>::ok(out);
+}
+
+Answer<Nothing> BackupService::backup_delete(const QString& name) const
+{
+    const auto path = filePath(name);
+    if (!path.isOk())
+        return Answer<Nothing>::fail(path.error());
+    const fs::path p(path.value().toStdU16String());
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (!fs::exists(st))
+        return Answer<Nothing>::ok({});
+    if (fs::is_directory(st))
+        return Answer<Nothing>::fail(QStringLiteral("Is a directory"));
+    if (!fs::remove(p, ec) && ec)
+        return Answer<Nothing>::fail(QString::fromLocal8Bit(ec.message()));
+    return Answer<Nothing>::ok({});
+}
+
+Answer<QVariant> BackupService::call(const QString& command, const QVariantMap& args) const
+{
+    const auto text = [&args](const char* key) -> std::optional<QString> {
+        const auto it = args.find(QLatin1String(key));
+        if (it == args.end() || it->metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        return it->toString();
+    };
+    const auto missing = [](const char* key) {
+        return Answer<QVariant>::fail(QStringLiteral("falta el argumento de texto ") + QLatin1String(key));
+    };
+    const auto wrap = [](const auto& a, QVariant v) {
+        return a.isOk() ? Answer<QVariant>::ok(std::move(v)) : Answer<QVariant>::fail(a.error());
+    };
+    if (command == QLatin1String("backup_list")) {
+        const auto a = backup_list();
+        return wrap(a, a.isOk() ? QVariant(a.value()) : QVariant());
+    }
+    const auto name = text("name");
+    if (command == QLatin1String("backup_write")) {
+        const auto contents = text("contents");
+        if (!name)
+            return missing("name");
+        if (!contents)
+            return missing("contents");
+        return wrap(backup_write(*name, *contents), QVariant());
+    }
+    if (command == QLatin1String("backup_read")) {
+        if (!name)
+            return missing("name");
+        const auto a = backup_read(*name);
+        return wrap(a, a.isOk() ? QVariant(a.value()) : QVariant());
+    }
+    if (command == QLatin1String("backup_delete")) {
+        if (!name)
+            return missing("name");
+        return wrap(backup_delete(*name), QVariant());
+    }
+    return Answer<QVariant>::fail(QStringLiteral("orden desconocida: ") + command);
+}
+
+} // namespace kelu

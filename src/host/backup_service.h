@@ -1,0 +1,41 @@
+#pragma once
+
+#include "answer.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace kelu {
+
+// Text files in one fixed folder, <per-user data>/com.kelu.pos/copias. Every name is reduced to a
+// safe name, so nothing outside the folder is ever touched. Holds no state; call from one thread.
+class BackupService
+{
+public:
+    // folderOverride is for tests; empty means the per-user data folder.
+    explicit BackupService(QString folderOverride = {});
+
+    Answer<Nothing> backup_write(const QString& name, const QString& contents) const;
+    // The same with the contents already in UTF-8, for large backups.
+    Answer<Nothing> backup_write_utf8(const QString& name, const QByteArray& contents) const;
+    Answer<QString> backup_read(const QString& name) const;
+    Answer<QStringList> backup_list() const;
+    Answer<Nothing> backup_delete(const QString& name) const;
+
+    // The commands by name with named text arguments; a missing or non-text argument is refused.
+    Answer<QVariant> call(const QString& command, const QVariantMap& args) const;
+
+    // Keeps ASCII letters, digits, "-", "." and "_"; empty when nothing valid is left.
+    static QString safeName(const QString& name);
+    Answer<QString> folder() const;
+
+private:
+    Answer<QString> filePath(const QString& name) const;
+    QString m_override;
+};
+
+inline const char* const kInvalidName = "nombre de copia invalido";
+
+} // namespace kelu

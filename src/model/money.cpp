@@ -1,0 +1,98 @@
+#include "money.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace kelu {
+
+namespace {
+
+// Exact decimal digits of |v| rounded to two places, halves away from zero.
+// Returns the integer count of hundredths as decimal text.
+std::string hundredths(double a)
+{
+    // Any double at or above 2^-10 has at most 62 fractional binary digits, so 70 decimal places
+    // print it exactly; anything smaller rounds to 0.00 anyway.
+    if (a < 0.001)
+        return "0";
+    std::array<char, 400> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, 70);
+    std::string s(buf.data(), res.ptr);
+    const auto dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, 2);
+    const std::string rest = s.substr(dot + 3);
+    const bool roundUp = !rest.empty() && rest[0] >= '5';
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[i] == '9') {
+            digits[i] = '0';
+            --i;
+        }
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i];
+    }
+    const auto nz = digits.find_first_not_of('0');
+    return nz == std::string::npos ? "0" : digits.substr(nz);
+}
+
+} // namespace
+
+double round2(double amount)
+{
+    if (!std::isfinite(amount))
+        return amount;
+    const std::string h = hundredths(std::fabs(amount));
+    double v = 0;
+    std::from_chars(h.data(), h.data() + h.size(), v);
+    v /= 100.0;
+    return amount < 0 ? -v : v;
+}
+
+QString fmt(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    std::string h = hundredths(std::fabs(amount));
+    while (h.size() < 3)
+        h.insert(h.begin(), '0');
+    const std::string intPart = h.substr(0, h.size() - 2);
+    std::string out;
+    if (amount < 0)
+        out += '-';
+    const auto n = intPart.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += '.';
+        out += intPart[i];
+    }
+    out += '.';
+    out += h.substr(h.size() - 2);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString fmt(const QString& amount)
+{
+    bool ok = false;
+    const double v = amount.trimmed().toDouble(&ok);
+    return fmt(ok ? v : 0.0);
+}
+
+double readNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString shortestText(double v)
+{
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    return QString::fromLatin1(buf.data(), res.ptr - buf.data());
+}
+
+} // namespace kelu

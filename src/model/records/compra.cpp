@@ -1,0 +1,43 @@
+#include "compra.h"
+
+namespace kelu {
+
+Compra Compra::fromJson(const Json& j)
+{
+    Compra c;
+    c.id = intField(j, "id");
+    c.ts = numField(j, "ts");
+    c.tipo = strField(j, "tipo");
+    c.desc = strField(j, "desc");
+    c.monto = numField(j, "monto");
+    c.method = strField(j, "method");
+    if (j.contains("ingId"))
+        c.ingId = strField(j, "ingId");
+    if (j.contains("cantidad"))
+        c.cantidad = numField(j, "cantidad");
+    if (j.contains("unit"))
+        c.unit = strField(j, "unit");
+    c.extra = extraFields(j, {"id", "ts", "tipo", "desc", "monto", "method", "ingId", "cantidad", "unit"});
+    return c;
+}
+
+Json Compra::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["ts"] = jnum(ts);
+    j["tipo"] = toStd(tipo);
+    j["desc"] = toStd(desc);
+    j["monto"] = jnum(monto);
+    j["method"] = toStd(method);
+    if (ingId)
+        j["ingId"] = toStd(*ingId);
+    if (cantidad)
+        j["cantidad"] = jnum(*cantidad);
+    if (unit)
+        j["unit"] = toStd(*unit);
+    appendExtra(j, extra);
+    return j;
+}
+
+} // namespace kelu

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/json.h"
+
+#include <QString>
+#include <optional>
+
+namespace kelu {
+
+// A purchase of an ingredient ("ingrediente") or an operating expense ("funcionamiento").
+struct Compra
+{
+    std::int64_t id = 0;
+    double ts = 0;
+    QString tipo;
+    QString desc;
+    double monto = 0;
+    QString method;
+    // Purchases only; expenses leave these out.
+    std::optional<QString> ingId;
+    std::optional<double> cantidad;
+    std::optional<QString> unit;
+    Json extra = Json::object();
+
+    static Compra fromJson(const Json& j);
+    Json toJson() const;
+};
+
+} // namespace kelu

@@ -1,0 +1,35 @@
+#include "devolucion.h"
+
+namespace kelu {
+
+Devolucion Devolucion::fromJson(const Json& j)
+{
+    Devolucion d;
+    d.id = strField(j, "id");
+    d.ts = numField(j, "ts");
+    d.name = strField(j, "name");
+    d.emoji = strField(j, "emoji");
+    d.qty = intField(j, "qty", 1);
+    d.price = numField(j, "price");
+    d.cost = numField(j, "cost");
+    d.origen = strField(j, "origen");
+    d.extra = extraFields(j, {"id", "ts", "name", "emoji", "qty", "price", "cost", "origen"});
+    return d;
+}
+
+Json Devolucion::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["ts"] = jnum(ts);
+    j["name"] = toStd(name);
+    j["emoji"] = toStd(emoji);
+    j["qty"] = qty;
+    j["price"] = jnum(price);
+    j["cost"] = jnum(cost);
+    j["origen"] = toStd(origen);
+    appendExtra(j, extra);
+    return j;
+}
+
+} // namespace kelu

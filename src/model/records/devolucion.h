@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/json.h"
+
+#include <QString>
+
+namespace kelu {
+
+// A dish taken back from a table after it was prepared: a loss, never returned to stock.
+struct Devolucion
+{
+    QString id; // "<ms>-<dish id>"
+    double ts = 0;
+    QString name;
+    QString emoji;
+    std::int64_t qty = 1;
+    double price = 0;
+    double cost = 0;
+    QString origen;
+    Json extra = Json::object();
+
+    double perdida() const { return cost * static_cast<double>(qty); }
+
+    static Devolucion fromJson(const Json& j);
+    Json toJson() const;
+};
+
+} // namespace kelu

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/json.h"
+
+#include <QString>
+
+namespace kelu {
+
+// One monthly fixed cost (rent, wages).
+struct GastoFijo
+{
+    std::int64_t id = 0;
+    QString desc;
+    double monto = 0;
+    Json extra = Json::object();
+
+    static GastoFijo fromJson(const Json& j);
+    Json toJson() const;
+};
+
+} // namespace kelu

@@ -1,0 +1,45 @@
+#include "ingrediente.h"
+
+namespace kelu {
+
+Ingrediente Ingrediente::fromJson(const Json& j)
+{
+    Ingrediente i;
+    i.id = strField(j, "id");
+    i.name = strField(j, "name");
+    i.emoji = strField(j, "emoji");
+    i.unit = strField(j, "unit");
+    i.stock = numField(j, "stock");
+    i.cost = numField(j, "cost");
+    i.extra = extraFields(j, {"id", "name", "emoji", "unit", "stock", "cost"});
+    return i;
+}
+
+Json Ingrediente::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["name"] = toStd(name);
+    j["emoji"] = toStd(emoji);
+    j["unit"] = toStd(unit);
+    j["stock"] = jnum(stock);
+    j["cost"] = jnum(cost);
+    appendExtra(j, extra);
+    return j;
+}
+
+double lowStockLimit(const QString& unit)
+{
+    if (unit == QLatin1String("und"))
+        return 12;
+    if (unit == QLatin1String("ml"))
+        return 800;
+    return 600;
+}
+
+bool isLow(const Ingrediente& ing)
+{
+    return ing.stock <= lowStockLimit(ing.unit);
+}
+
+} // namespace kelu

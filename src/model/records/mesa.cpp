@@ -1,0 +1,59 @@
+#include "mesa.h"
+
+namespace kelu {
+
+LineaCuenta LineaCuenta::fromJson(const Json& j)
+{
+    LineaCuenta l;
+    l.id = intField(j, "id");
+    l.name = strField(j, "name");
+    l.emoji = strField(j, "emoji");
+    l.price = numField(j, "price");
+    l.qty = intField(j, "qty", 1);
+    l.extra = extraFields(j, {"id", "name", "emoji", "price", "qty"});
+    return l;
+}
+
+Json LineaCuenta::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["name"] = toStd(name);
+    j["emoji"] = toStd(emoji);
+    j["price"] = jnum(price);
+    j["qty"] = qty;
+    appendExtra(j, extra);
+    return j;
+}
+
+Mesa Mesa::fromJson(const Json& j)
+{
+    Mesa m;
+    m.id = intField(j, "id");
+    m.name = strField(j, "name");
+    m.seats = intField(j, "seats", 4);
+    m.state = strField(j, "state", QStringLiteral("libre"));
+    if (const auto it = j.find("cuenta"); it != j.end() && it->is_array())
+        for (const auto& e : *it)
+            if (e.is_object())
+                m.cuenta.append(LineaCuenta::fromJson(e));
+    m.extra = extraFields(j, {"id", "name", "seats", "state", "cuenta"});
+    return m;
+}
+
+Json Mesa::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["name"] = toStd(name);
+    j["seats"] = seats;
+    j["state"] = toStd(state);
+    Json arr = Json::array();
+    for (const auto& l : cuenta)
+        arr.push_back(l.toJson());
+    j["cuenta"] = std::move(arr);
+    appendExtra(j, extra);
+    return j;
+}
+
+} // namespace kelu

@@ -1,0 +1,55 @@
+#include "plato.h"
+
+namespace kelu {
+
+LineaReceta LineaReceta::fromJson(const Json& j)
+{
+    LineaReceta r;
+    r.i = strField(j, "i");
+    r.q = numField(j, "q");
+    r.extra = extraFields(j, {"i", "q"});
+    return r;
+}
+
+Json LineaReceta::toJson() const
+{
+    Json j = Json::object();
+    j["i"] = toStd(i);
+    j["q"] = jnum(q);
+    appendExtra(j, extra);
+    return j;
+}
+
+Plato Plato::fromJson(const Json& j)
+{
+    Plato p;
+    p.id = intField(j, "id");
+    p.name = strField(j, "name");
+    p.cat = strField(j, "cat");
+    p.emoji = strField(j, "emoji");
+    p.price = numField(j, "price");
+    if (const auto it = j.find("recipe"); it != j.end() && it->is_array())
+        for (const auto& e : *it)
+            if (e.is_object())
+                p.recipe.append(LineaReceta::fromJson(e));
+    p.extra = extraFields(j, {"id", "name", "cat", "emoji", "price", "recipe"});
+    return p;
+}
+
+Json Plato::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = id;
+    j["name"] = toStd(name);
+    j["cat"] = toStd(cat);
+    j["emoji"] = toStd(emoji);
+    j["price"] = jnum(price);
+    Json r = Json::array();
+    for (const auto& l : recipe)
+        r.push_back(l.toJson());
+    j["recipe"] = std::move(r);
+    appendExtra(j, extra);
+    return j;
+}
+
+} // namespace kelu

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/json.h"
+
+#include <QList>
+#include <QString>
+
+namespace kelu {
+
+struct LineaReceta
+{
+    QString i; // ingredient id
+    double q = 0;
+    Json extra = Json::object();
+
+    static LineaReceta fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct Plato
+{
+    std::int64_t id = 0;
+    QString name;
+    QString cat;
+    QString emoji;
+    double price = 0;
+    QList<LineaReceta> recipe;
+    Json extra = Json::object();
+
+    static Plato fromJson(const Json& j);
+    Json toJson() const;
+};
+
+} // namespace kelu

@@ -1,0 +1,124 @@
+#include "settings.h"
+
+#include "model/money.h"
+
+namespace kelu {
+
+NumOrBlank NumOrBlank::fromJson(const Json& j, double fallback)
+{
+    if (j.is_number())
+        return {j.get<double>()};
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s.empty())
+            return {};
+        return {readNumber(QString::fromStdString(s))};
+    }
+    return {fallback};
+}
+
+Json NumOrBlank::toJson() const
+{
+    return n ? jnum(*n) : Json("");
+}
+
+namespace {
+NumOrBlank numOrBlank(const Json& j, const char* key, double fallback)
+{
+    const auto it = j.find(key);
+    return it == j.end() ? NumOrBlank{fallback} : NumOrBlank::fromJson(*it, fallback);
+}
+} // namespace
+
+TaxCfg TaxCfg::fromJson(const Json& j)
+{
+    TaxCfg t;
+    t.ivaPct = numOrBlank(j, "ivaPct", 16);
+    t.ivaOn = boolField(j, "ivaOn", true);
+    t.servPct = numOrBlank(j, "servPct", 10);
+    t.servOn = boolField(j, "servOn", true);
+    t.extra = extraFields(j, {"ivaPct", "ivaOn", "servPct", "servOn"});
+    return t;
+}
+
+Json TaxCfg::toJson() const
+{
+    Json j = Json::object();
+    j["ivaPct"] = ivaPct.toJson();
+    j["ivaOn"] = ivaOn;
+    j["servPct"] = servPct.toJson();
+    j["servOn"] = servOn;
+    appendExtra(j, extra);
+    return j;
+}
+
+EmpaqueCfg EmpaqueCfg::fromJson(const Json& j)
+{
+    EmpaqueCfg e;
+    e.modo = strField(j, "modo", QStringLiteral("cobrar"));
+    e.precio = numOrBlank(j, "precio", 0.5);
+    e.extra = extraFields(j, {"modo", "precio"});
+    return e;
+}
+
+Json EmpaqueCfg::toJson() const
+{
+    Json j = Json::object();
+    j["modo"] = toStd(modo);
+    j["precio"] = precio.toJson();
+    appendExtra(j, extra);
+    return j;
+}
+
+Perfil Perfil::fromJson(const Json& j)
+{
+    Perfil p;
+    p.nombre = strField(j, "nombre");
+    p.rif = strField(j, "rif");
+    p.dir = strField(j, "dir");
+    p.tel = strField(j, "tel");
+    p.logo = strField(j, "logo");
+    p.extra = extraFields(j, {"nombre", "rif", "dir", "tel", "logo"});
+    return p;
+}
+
+Json Perfil::toJson() const
+{
+    Json j = Json::object();
+    j["nombre"] = toStd(nombre);
+    j["rif"] = toStd(rif);
+    j["dir"] = toStd(dir);
+    j["tel"] = toStd(tel);
+    j["logo"] = toStd(logo);
+    appendExtra(j, extra);
+    return j;
+}
+
+FinCfg FinCfg::fromJson(const Json& j)
+{
+    FinCfg f;
+    if (const auto it = j.find("margenManual"); it != j.end() && it->is_string())
+        f.margenManual = QString::fromStdString(it->get<std::string>());
+    if (const auto it = j.find("semaforo"); it != j.end() && it->is_object()) {
+        f.amarillo = numField(*it, "amarillo", 55);
+        f.verde = numField(*it, "verde", 65);
+        f.semaforoExtra = extraFields(*it, {"amarillo", "verde"});
+    }
+    f.extra = extraFields(j, {"margenManual", "semaforo"});
+    return f;
+}
+
+Json FinCfg::toJson() const
+{
+    Json j = Json::object();
+    j["margenManual"] = margenManual ? Json(toStd(*margenManual)) : Json(nullptr);
+    Json s = Json::object();
+    s["amarillo"] = jnum(amarillo);
+    s["verde"] = jnum(verde);
+    appendExtra(s, semaforoExtra);
+    j["semaforo"] = std::move(s);
+    appendExtra(j, extra);
+    return j;
+}
+
+} // namespace kelu

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/json.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kelu {
+
+struct LineaVenta
+{
+    QString name = QStringLiteral("Plato");
+    std::int64_t qty = 1;
+    Json extra = Json::object();
+
+    static LineaVenta fromJson(const Json& j);
+    Json toJson() const;
+};
+
+struct Venta
+{
+    std::int64_t id = 0;
+    double ts = 0;
+    QList<LineaVenta> items;
+    double total = 0;
+    double cost = 0;
+    QString method;
+    QString origen;
+    std::optional<double> subtotal; // older sales lack it: the closing reads total instead
+    double iva = 0;
+    double serv = 0;
+    std::optional<double> propina; // only a table check-out writes it
+    std::int64_t empaque = 0;      // a count of packages, never money
+    double bcv = 0;
+    Json extra = Json::object();
+
+    double subtotalOrTotal() const { return subtotal.value_or(total); }
+    double propinaOrZero() const { return propina.value_or(0); }
+
+    static Venta fromJson(const Json& j);
+    Json toJson() const;
+};
+
+} // namespace kelu

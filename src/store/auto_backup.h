@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host/backup_service.h"
+#include "store.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace kelu {
+
+inline constexpr QLatin1StringView BACKUP_APP{"comida"};
+inline constexpr int BACKUP_KEEP = 15;
+inline constexpr int BACKUP_DELAY_MS = 4000;
+
+// YYYYMMDD-HHMMSS in local time.
+QString backupStamp(const QDateTime& when);
+QString backupName(const QDateTime& when);
+// Names of the automatic backups ("kelu-comida-…"), oldest first.
+QStringList autoBackupNames(const QStringList& listing);
+// The names pruning deletes so that the newest BACKUP_KEEP remain.
+QStringList namesToPrune(const QStringList& listing);
+// {"app","ver","ts","data"} with every kelu_ key of the store, its stored text as a JSON string.
+std::string backupContent(std::int64_t ts, const StoreDb& db);
+
+// Dated copies of the whole store: one 4 s after the last change, one on demand, one as the
+// program ends. They are written on the store's thread, after every pending write.
+class AutoBackup : public QObject
+{
+    Q_OBJECT
+public:
+    // service may be null: no backups are taken (running without the backup folder).
+    AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent = nullptr);
+
+    void scheduleBackup();
+    // done, if given, gets true when the file was written and the folder listed.
+    void doBackup(std::function<void(bool)> done = {});
+    bool pending() const { return m_timer.isActive(); }
+
+signals:
+    void backupDone(bool ok);
+
+private:
+    Store& m_store;
+    std::shared_ptr<const BackupService> m_service;
+    QTimer m_timer;
+};
+
+} // namespace kelu

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <array>
+
+namespace kelu {
+
+inline constexpr QLatin1StringView KELU_PREFIX{"kelu_"};
+
+namespace keys {
+inline constexpr QLatin1StringView theme{"kelu_theme"};
+inline constexpr QLatin1StringView ings{"kelu_ings"};
+inline constexpr QLatin1StringView platos{"kelu_platos"};
+inline constexpr QLatin1StringView ventas{"kelu_ventas"};
+inline constexpr QLatin1StringView compras{"kelu_compras"};
+inline constexpr QLatin1StringView mesas{"kelu_mesas"};
+inline constexpr QLatin1StringView devoluciones{"kelu_devoluciones"};
+inline constexpr QLatin1StringView taxcfg{"kelu_taxcfg"};
+inline constexpr QLatin1StringView perfil{"kelu_perfil"};
+inline constexpr QLatin1StringView empaque{"kelu_empaque"};
+inline constexpr QLatin1StringView bcv{"kelu_bcv"};
+inline constexpr QLatin1StringView finanzas{"kelu_finanzas"};
+inline constexpr QLatin1StringView gastosfijos{"kelu_gastosfijos"};
+inline constexpr QLatin1StringView pin{"kelu_pin"};
+} // namespace keys
+
+// What the data reset deletes; every other key stays.
+inline constexpr std::array<QLatin1StringView, 6> RESET_KEYS{keys::ings,   keys::platos, keys::ventas,
+                                                             keys::compras, keys::mesas,  keys::devoluciones};
+
+} // namespace kelu

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/json.h"
+#include "serial_worker.h"
+#include "store_db.h"
+#include "store_op.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kelu {
+
+// The key-value store as the user interface sees it. Writes return at once and are made durable
+// on a background thread, in order; reads wait for the writes before them. Every accepted write
+// emits written(), every refused one refused().
+class Store : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::uint64_t kDefaultCapacity = 1ull << 30; // 1 GiB of stored text
+
+    explicit Store(const QString& path, std::uint64_t capacity = kDefaultCapacity, QObject* parent = nullptr);
+    ~Store() override; // everything pending is written first
+    Q_DISABLE_COPY_MOVE(Store)
+
+    StoreDb::OpenState openState() const { return m_openState; }
+    QString movedTo() const { return m_movedTo; }
+    QString openError() const { return m_openError; }
+
+    // The value under key, or the fallback when absent, not JSON, null or of another JSON type.
+    Json get(const QString& key, const Json& fallback);
+    std::optional<std::string> text(const QString& key);
+    QStringList keys();
+
+    void set(const QString& key, const Json& value);
+    void setText(const QString& key, std::string text);
+    void del(const QString& key);
+    // All these ops are stored together or not at all.
+    void write(std::vector<StoreOp> ops);
+
+    void flush();
+    // Runs fn on the store's thread after everything already posted, and waits for it.
+    void withDb(const std::function<void(StoreDb&)>& fn);
+    // Posts fn to run on the store's thread after everything already posted.
+    void post(std::function<void(StoreDb&)> fn);
+
+    // Defaults the path to <per-user data>/kelu.db.
+    static QString defaultPath();
+
+signals:
+    void written(const QStringList& keys);
+    void refused(const QStringList& keys);
+
+private:
+    std::unique_ptr<StoreDb> m_db;
+    std::unique_ptr<SerialWorker> m_worker;
+    StoreDb::OpenState m_openState = StoreDb::OpenState::Ok;
+    QString m_movedTo;
+    QString m_openError;
+};
+
+bool sameJsonKind(const Json& a, const Json& b);
+
+} // namespace kelu

@@ -1,0 +1,50 @@
+#include "app_data.h"
+
+#include "model/bcv.h"
+#include "store/key_catalog.h"
+
+#include <cmath>
+
+namespace kelu {
+
+double AppData::loadBcv(Store& store)
+{
+    const Json j = store.get(keys::bcv, jnum(BCV_DEFAULT));
+    const double v = j.get<double>();
+    const double rate = std::isfinite(v) && v > 0 ? v : BCV_DEFAULT;
+    setBcvValue(rate);
+    return rate;
+}
+
+// Member order is the start-up order: rate first, then the cells, then the PIN.
+AppData::AppData(Store& store, QObject* parent)
+    : QObject(parent), m_store(store), m_bcv(loadBcv(store)),
+      m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
+      ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
+      taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
+      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
+{
+    m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
+}
+
+void AppData::setLightTheme(bool light)
+{
+    m_theme.set(light ? QStringLiteral("light") : QStringLiteral("dark"));
+    emit themeChanged(light);
+}
+
+void AppData::updateBcv(double rate)
+{
+    m_bcv = rate;
+    setBcvValue(rate);
+    m_store.set(keys::bcv, jnum(rate));
+    emit bcvChanged(rate);
+}
+
+void AppData::setPinText(const QString& text)
+{
+    m_pin = text;
+    m_store.setText(keys::pin, toStd(text));
+}
+
+} // namespace kelu

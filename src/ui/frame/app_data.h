@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/records/compra.h"
+#include "model/records/devolucion.h"
+#include "model/records/ingrediente.h"
+#include "model/records/mesa.h"
+#include "model/records/plato.h"
+#include "model/records/settings.h"
+#include "model/records/venta.h"
+#include "store/persist.h"
+
+#include <QObject>
+
+namespace kelu {
+
+// Every list and setting of the frame, read once in the start-up order and written back at once
+// on every change. Screens get the values and hand back whole new ones.
+class AppData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppData(Store& store, QObject* parent = nullptr);
+
+    Store& store() { return m_store; }
+
+    bool lightTheme() const { return m_theme.value() == QLatin1String("light"); }
+    void setLightTheme(bool light);
+
+    double bcv() const { return m_bcv; }
+    void updateBcv(double rate);
+
+    // The stored PIN text, plain ("" when absent).
+    QString pinText() const { return m_pin; }
+    void setPinText(const QString& text);
+
+    // Reads the rate into the global value; the fallback when absent, unreadable or not positive.
+    static double loadBcv(Store& store);
+
+private:
+    Store& m_store;
+    double m_bcv;
+
+public:
+    Persist<QString> m_theme;
+    PersistList<Ingrediente> ings;
+    PersistList<Plato> platos;
+    PersistList<Venta> ventas;
+    PersistList<Compra> compras;
+    PersistList<Mesa> mesas;
+    Persist<TaxCfg> taxcfg;
+    Persist<Perfil> perfil;
+    PersistList<Devolucion> devoluciones;
+    Persist<EmpaqueCfg> empaque;
+
+signals:
+    void bcvChanged(double rate);
+    void themeChanged(bool light);
+
+private:
+    QString m_pin;
+};
+
+} // namespace kelu
