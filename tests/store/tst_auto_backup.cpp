@@ -1,0 +1,171 @@
+#include "model/clock.h"
+#include "store/persistence.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelu;
+
+class TstAutoBackup : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+
+    QString folder() const { return m_tmp.filePath(QStringLiteral("copias")); }
+    std::shared_ptr<const BackupService> service() const { return std::make_shared<const BackupService>(folder()); }
+    QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QString freshPath() { return m_tmp.filePath(QStringLiteral("b%1.db").arg(++m_n)); }
+
+private slots:
+    void init()
+    {
+        QDir(folder()).removeRecursively();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5)).toMSecsSinceEpoch());
+    }
+    void cleanup() { Clock::useSystem(); }
+
+    void namesAndStamp()
+    {
+        const QDateTime t(QDate(2025, 2, 3), QTime(14, 5, 9));
+        QCOMPARE(backupStamp(t), QStringLiteral("20250203-140509"));
+        QCOMPARE(backupName(t), QStringLiteral("kelu-comida-20250203-140509.json"));
+    }
+
+    void pruningKeepsNewestFifteen()
+    {
+        QStringList listing{QStringLiteral("otro.json"), QStringLiteral("kelu-comida-old.json"),
+                            QStringLiteral("kelu-otra-20200101-000000.json")};
+        for (int d = 1; d <= 16; ++d)
+            listing.append(QStringLiteral("kelu-comida-202601%1-000000.json").arg(d, 2, 10, QLatin1Char('0')));
+        // 17 of the pattern: the two oldest go; "old" sorts after every date and stays.
+        QCOMPARE(namesToPrune(listing), (QStringList{QStringLiteral("kelu-comida-20260101-000000.json"),
+                                                      QStringLiteral("kelu-comida-20260102-000000.json")}));
+    }
+
+    void contentHoldsEveryKeyAsStoredText()
+    {
+        Persistence p(freshPath(), service());
+        p.store().set(QStringLiteral("kelu_theme"), "dark");
+        p.store().setText(QStringLiteral("kelu_pin"), "0735");
+        p.store().set(QStringLiteral("otra_clave"), 1);
+        bool answered = false, ok = false;
+        p.backups().doBackup([&](bool r) {
+            answered = true;
+            ok = r;
+        });
+        QTRY_VERIFY(answered);
+        QVERIFY(ok);
+        const QString name = QStringLiteral("kelu-comida-20261215-093005.json");
+        QCOMPARE(files(), QStringList{name});
+        const auto text = BackupService(folder()).backup_read(name).value();
+        const Json j = parseJson(text.toStdString());
+        QCOMPARE(QString::fromStdString(j["app"].get<std::string>()), QStringLiteral("comida"));
+        QCOMPARE(j["ver"].get<int>(), 1);
+        QCOMPARE(j["ts"].get<std::int64_t>(), Clock::nowMs());
+        QCOMPARE(j["data"].size(), 2u);
+        QCOMPARE(j["data"]["kelu_theme"].get<std::string>(), std::string("\"dark\""));
+        QCOMPARE(j["data"]["kelu_pin"].get<std::string>(), std::string("0735"));
+        QVERIFY(text.startsWith(QStringLiteral("{\"app\":\"comida\",\"ver\":1,\"ts\":")));
+    }
+
+    void burstOfChangesGivesOneBackup()
+    {
+        Persistence p(freshPath(), service());
+        QSignalSpy done(&p.backups(), &AutoBackup::backupDone);
+        p.store().set(QStringLiteral("kelu_a"), 1);
+        QTest::qWait(700);
+        p.store().set(QStringLiteral("kelu_a"), 2);
+        QTest::qWait(700);
+        p.store().set(QStringLiteral("kelu_a"), 3);
+        QTRY_VERIFY(p.backups().pending());
+        QTest::qWait(3000);
+        QCOMPARE(done.count(), 0); // still waiting 4 s after the last change
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 3000);
+        QTest::qWait(300);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(files().size(), 1);
+    }
+
+    void newBackupPrunesOldest()
+    {
+        const BackupService s(folder());
+        for (int d = 1; d <= 15; ++d)
+            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202601%1-000000.json").arg(d, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("{}"))
+                        .isOk());
+        Persistence p(freshPath(), service());
+        bool answered = false;
+        p.backups().doBackup([&](bool) { answered = true; });
+        QTRY_VERIFY(answered);
+        p.store().flush();
+        QTRY_COMPARE(files().size(), 15);
+        QVERIFY(!files().contains(QStringLiteral("kelu-comida-20260101-000000.json")));
+        QVERIFY(files().contains(QStringLiteral("kelu-comida-20261215-093005.json")));
+    }
+
+    void failedWriteAnswersFalse()
+    {
+        // The folder's place is taken by a file, so nothing can be written.
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Persistence p(freshPath(), service());
+        bool answered = false, ok = true;
+        p.backups().doBackup([&](bool r) {
+            answered = true;
+            ok = r;
+        });
+        QTRY_VERIFY(answered);
+        QVERIFY(!ok);
+        QFile::remove(folder());
+    }
+
+    void noServiceNoBackup()
+    {
+        Persistence p(freshPath(), nullptr);
+        bool answered = false, ok = true;
+        p.backups().doBackup([&](bool r) {
+            answered = true;
+            ok = r;
+        });
+        QVERIFY(answered);
+        QVERIFY(!ok);
+        p.backups().scheduleBackup();
+        QVERIFY(!p.backups().pending());
+    }
+
+    // A full store keeps the old text, backs the refused text up at once, and alerts once a run.
+    void refusedWriteBacksUpAndAlertsOnce()
+    {
+        const QString path = freshPath();
+        {
+            Persistence p(path, service(), 200);
+            QSignalSpy full(&p, &Persistence::storageFull);
+            QSignalSpy done(&p.backups(), &AutoBackup::backupDone);
+            p.store().setText(QStringLiteral("kelu_ventas"), "[{\"id\":1}]");
+            p.store().setText(QStringLiteral("kelu_ventas"), "[" + std::string(300, '9') + ",{\"id\":1}]");
+            QTRY_COMPARE(full.count(), 1);
+            QCOMPARE(full.at(0).at(0).toBool(), true);
+            QTRY_COMPARE(done.count(), 1);
+            QCOMPARE(files().size(), 1);
+            const auto text = BackupService(folder()).backup_read(files().first()).value();
+            const Json j = parseJson(text.toStdString());
+            QCOMPARE(j["data"]["kelu_ventas"].get<std::string>().size(), 311u); // the refused text
+
+            Clock::advance(2000);
+            p.store().setText(QStringLiteral("kelu_ventas"), "[" + std::string(400, '9') + "]");
+            QTRY_COMPARE(full.count(), 2);
+            QCOMPARE(full.at(1).at(0).toBool(), false); // no second alert in the run
+            QTRY_COMPARE(done.count(), 2);
+            QCOMPARE(files().size(), 2);
+        }
+        Store reopened(path);
+        QCOMPARE(*reopened.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":1}]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAutoBackup)
+#include "tst_auto_backup.moc"

@@ -1,0 +1,199 @@
+#include "store/store.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+StoreOp splice(const char* key, std::size_t pos, std::size_t remove, std::vector<std::string> items)
+{
+    StoreOp op;
+    op.kind = StoreOp::Kind::Splice;
+    op.key = QString::fromLatin1(key);
+    op.pos = pos;
+    op.remove = remove;
+    op.items = std::move(items);
+    return op;
+}
+StoreOp list(const char* key, std::vector<std::string> items)
+{
+    StoreOp op;
+    op.kind = StoreOp::Kind::List;
+    op.key = QString::fromLatin1(key);
+    op.items = std::move(items);
+    return op;
+}
+} // namespace
+
+class TstStore : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+    QString freshPath() { return m_tmp.filePath(QStringLiteral("s%1.db").arg(++m_n)); }
+
+private slots:
+    void getFallsBack_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<absent>" for none
+        QTest::addColumn<bool>("fallback");
+        QTest::addRow("absent") << "<absent>" << true;
+        QTest::addRow("unfinished array") << "[{\"id\":1" << true;
+        QTest::addRow("null") << "null" << true;
+        QTest::addRow("object for array") << "{}" << true;
+        QTest::addRow("string for array") << "\"x\"" << true;
+        QTest::addRow("good array") << "[1,2]" << false;
+    }
+    void getFallsBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, fallback);
+        Store s(freshPath());
+        if (stored != QLatin1String("<absent>"))
+            s.setText(QStringLiteral("kelu_x"), stored.toStdString());
+        const Json got = s.get(QStringLiteral("kelu_x"), Json::array());
+        QCOMPARE(got == Json::array(), fallback);
+        // A wrong value stays until the key is written again.
+        if (stored != QLatin1String("<absent>"))
+            QCOMPARE(QString::fromStdString(*s.text(QStringLiteral("kelu_x"))), stored);
+    }
+
+    void valuesPersistAcrossRuns()
+    {
+        const QString path = freshPath();
+        {
+            Store s(path);
+            s.set(QStringLiteral("kelu_theme"), "light");
+            s.set(QStringLiteral("kelu_bcv"), jnum(36.5));
+            s.setText(QStringLiteral("kelu_pin"), "0735");
+            s.set(QStringLiteral("kelu_gone"), 1);
+            s.del(QStringLiteral("kelu_gone"));
+        }
+        Store s(path);
+        QCOMPARE(s.openState(), StoreDb::OpenState::Ok);
+        QCOMPARE(*s.text(QStringLiteral("kelu_theme")), std::string("\"light\""));
+        QCOMPARE(*s.text(QStringLiteral("kelu_bcv")), std::string("36.5"));
+        QCOMPARE(*s.text(QStringLiteral("kelu_pin")), std::string("0735"));
+        QVERIFY(!s.text(QStringLiteral("kelu_gone")));
+        QStringList keys = s.keys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"kelu_bcv", "kelu_pin", "kelu_theme"}));
+    }
+
+    // Whatever splices are made, the stored text is the whole array, also after reopening.
+    void listSplicesKeepWholeText()
+    {
+        const QString path = freshPath();
+        const char* k = "kelu_ventas";
+        {
+            Store s(path);
+            s.write({list(k, {"1", "2", "3"})});
+            s.write({splice(k, 0, 0, {"0"})});             // newest first
+            s.write({splice(k, 4, 0, {"4", "5"})});        // append
+            s.write({splice(k, 2, 1, {"22"})});            // replace one
+            s.write({splice(k, 1, 2, {})});                // remove from the middle
+            s.write({splice(k, 0, 0, {"-2", "-1"})});      // prepend two
+            s.write({splice(k, 5, 1, {})});                // drop the last
+            QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[-2,-1,0,3,4]"));
+        }
+        Store s(path);
+        QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[-2,-1,0,3,4]"));
+        s.write({splice(k, 0, 0, {"-3"})});
+        QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[-3,-2,-1,0,3,4]"));
+        s.write({list(k, {})});
+        QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[]"));
+        // A list key overwritten as plain text (a restore) reads back as that text.
+        s.setText(QString::fromLatin1(k), "[7]");
+        QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[7]"));
+    }
+
+    void writtenAndRefusedAreReported()
+    {
+        Store s(freshPath(), 40);
+        QSignalSpy written(&s, &Store::written);
+        QSignalSpy refused(&s, &Store::refused);
+        s.set(QStringLiteral("kelu_a"), "0123456789");
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toStringList(), QStringList{QStringLiteral("kelu_a")});
+        s.set(QStringLiteral("kelu_b"), std::string(60, 'x'));
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toStringList(), QStringList{QStringLiteral("kelu_b")});
+    }
+
+    // Over capacity the file keeps the old text whole; the refused text stays for the backup.
+    void refusedWriteKeepsOldText()
+    {
+        const QString path = freshPath();
+        {
+            Store s(path, 64);
+            s.write({list("kelu_ventas", {"{\"id\":1}"})});
+            s.write({splice("kelu_ventas", 0, 0, {std::string(80, '7')})});
+            s.flush();
+            s.withDb([](StoreDb& db) {
+                QVERIFY(db.isDirty(QStringLiteral("kelu_ventas")));
+                QCOMPARE(db.entry(QStringLiteral("kelu_ventas"))->items.size(), 2u); // what the backup takes
+            });
+            // A later change that fits is written whole.
+            s.write({splice("kelu_ventas", 0, 1, {"{\"id\":2}"})});
+        }
+        {
+            Store s(path, 64);
+            QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":2},{\"id\":1}]"));
+        }
+        {
+            Store s(path, 10);
+            s.write({splice("kelu_ventas", 0, 0, {"{\"id\":3}"})});
+        }
+        Store s(path);
+        QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":2},{\"id\":1}]"));
+    }
+
+    void batchIsAllOrNothing()
+    {
+        const QString path = freshPath();
+        {
+            Store s(path, 30);
+            s.write({list("kelu_ings", {"1"}), list("kelu_ventas", {})});
+            StoreOp big;
+            big.key = QStringLiteral("kelu_ventas");
+            big.kind = StoreOp::Kind::Text;
+            big.text = std::string(40, 'x');
+            s.write({list("kelu_ings", {"0"}), big});
+        }
+        Store s(path);
+        QCOMPARE(*s.text(QStringLiteral("kelu_ings")), std::string("[1]"));
+        QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[]"));
+    }
+
+    void damagedFileIsMovedAsideNotOverwritten()
+    {
+        const QString path = freshPath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray junk(8192, 'J');
+        f.write(junk);
+        f.close();
+        Store s(path);
+        QCOMPARE(s.openState(), StoreDb::OpenState::Damaged);
+        QVERIFY(!s.movedTo().isEmpty());
+        QFile aside(s.movedTo());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), junk);
+        s.set(QStringLiteral("kelu_theme"), "dark");
+        QCOMPARE(*s.text(QStringLiteral("kelu_theme")), std::string("\"dark\""));
+    }
+
+    void unopenableStoreStillRuns()
+    {
+        Store s(m_tmp.filePath(QStringLiteral("no/such/dir/kelu.db")));
+        QCOMPARE(s.openState(), StoreDb::OpenState::Unavailable);
+        s.set(QStringLiteral("kelu_theme"), "light");
+        QCOMPARE(*s.text(QStringLiteral("kelu_theme")), std::string("\"light\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStore)
+#include "tst_store.moc"
