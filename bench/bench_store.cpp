@@ -1,0 +1,144 @@
+// Start-up, recording a sale and taking a backup against a long sales history.
+#include "host/backup_service.h"
+#include "model/recipe.h"
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "synthetic_history.h"
+#include "ui/frame/app_data.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+
+using namespace kelu;
+
+namespace {
+
+QTemporaryDir& tmp()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// One store file per history size, built once.
+QString storeFor(int sales)
+{
+    static std::map<int, QString> made;
+    if (auto it = made.find(sales); it != made.end())
+        return it->second;
+    const QString path = tmp().filePath(QStringLiteral("h%1.db").arg(sales));
+    const auto h = bench::makeHistory(sales, QDateTime::currentMSecsSinceEpoch());
+    {
+        Store s(path);
+        AppData data(s);
+        data.ings.set(h.ings);
+        data.platos.set(h.platos);
+        data.ventas.set(h.ventas);
+        data.compras.set(h.compras);
+    }
+    made[sales] = path;
+    return path;
+}
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Open the store and read every key into the in-memory lists.
+void BM_Startup(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Store s(path);
+        AppData data(s);
+        benchmark::DoNotOptimize(data.ventas.value().size());
+        state.PauseTiming();
+        s.flush();
+        state.ResumeTiming();
+    }
+}
+
+// Only opening the store file and loading its texts, without parsing records.
+void BM_OpenStore(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Store s(path);
+        benchmark::DoNotOptimize(&s);
+    }
+}
+
+// One direct sale: stock deducted, sale at the front, both stored together.
+// "ui" is the time the user interface waits; "durable" until the store has it on disk.
+void BM_RecordSale(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    Store s(path);
+    AppData data(s);
+    s.flush();
+    int seed = 1;
+    double ui = 0, durable = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto venta = bench::makeSale({data.ings.value(), data.platos.value(), {}, {}},
+                                           QDateTime::currentMSecsSinceEpoch(), seed++);
+        Lista<Ingrediente> ings = data.ings.value();
+        for (int k = 0; k < 4; ++k) {
+            Ingrediente g = *ings[static_cast<std::size_t>((seed * 7 + k) % 60)];
+            g.stock = std::max(0.0, g.stock - 20);
+            ings[static_cast<std::size_t>((seed * 7 + k) % 60)] = share(g);
+        }
+        Lista<Venta> ventas;
+        ventas.reserve(data.ventas.value().size() + 1);
+        ventas.push_back(venta);
+        ventas.insert(ventas.end(), data.ventas.value().begin(), data.ventas.value().end());
+        s.write({data.ings.change(std::move(ings)), data.ventas.change(std::move(ventas))});
+        const auto t1 = std::chrono::steady_clock::now();
+        s.flush();
+        const auto t2 = std::chrono::steady_clock::now();
+        ui += seconds(t0, t1);
+        durable += seconds(t0, t2);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    state.counters["ui_ms"] = benchmark::Counter(ui * 1000 / static_cast<double>(state.iterations()));
+    state.counters["durable_ms"] = benchmark::Counter(durable * 1000 / static_cast<double>(state.iterations()));
+}
+
+// One automatic backup of the whole store, written and pruned on the store's thread.
+void BM_Backup(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    auto service = std::make_shared<const BackupService>(tmp().filePath(QStringLiteral("copias")));
+    Persistence p(path, service);
+    AppData data(p.store());
+    p.store().flush();
+    double ui = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        p.backups().doBackup();
+        ui += seconds(t0, std::chrono::steady_clock::now());
+        p.store().flush();
+    }
+    state.counters["ui_ms"] = benchmark::Counter(ui * 1000 / static_cast<double>(state.iterations()));
+}
+
+} // namespace
+
+BENCHMARK(BM_Startup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenStore)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordSale)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Backup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
