@@ -70,7 +70,7 @@ bool boolField(const Json& obj, const char* key, bool fallback)
 
 Json extraFields(const Json& obj, std::initializer_list<const char*> known)
 {
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool isKnown = false;
         for (const char* k : known)

@@ -20,7 +20,7 @@ struct Compra
     std::optional<QString> ingId;
     std::optional<double> cantidad;
     std::optional<QString> unit;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static Compra fromJson(const Json& j);
     Json toJson() const;

@@ -17,7 +17,7 @@ struct Devolucion
     double price = 0;
     double cost = 0;
     QString origen;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     double perdida() const { return cost * static_cast<double>(qty); }
 

@@ -12,7 +12,7 @@ struct GastoFijo
     std::int64_t id = 0;
     QString desc;
     double monto = 0;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static GastoFijo fromJson(const Json& j);
     Json toJson() const;

@@ -14,7 +14,7 @@ struct Ingrediente
     QString unit;
     double stock = 0;
     double cost = 0; // US$ per unit
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static Ingrediente fromJson(const Json& j);
     Json toJson() const;

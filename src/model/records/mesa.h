@@ -15,7 +15,7 @@ struct LineaCuenta
     QString emoji;
     double price = 0; // price when the line was created
     std::int64_t qty = 1;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static LineaCuenta fromJson(const Json& j);
     Json toJson() const;
@@ -28,7 +28,7 @@ struct Mesa
     std::int64_t seats = 4;
     QString state = QStringLiteral("libre");
     QList<LineaCuenta> cuenta;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static Mesa fromJson(const Json& j);
     Json toJson() const;

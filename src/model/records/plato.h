@@ -11,7 +11,7 @@ struct LineaReceta
 {
     QString i; // ingredient id
     double q = 0;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static LineaReceta fromJson(const Json& j);
     Json toJson() const;
@@ -25,7 +25,7 @@ struct Plato
     QString emoji;
     double price = 0;
     QList<LineaReceta> recipe;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static Plato fromJson(const Json& j);
     Json toJson() const;

@@ -24,7 +24,7 @@ struct TaxCfg
     bool ivaOn = true;
     NumOrBlank servPct{10};
     bool servOn = true;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static TaxCfg fromJson(const Json& j);
     Json toJson() const;
@@ -34,7 +34,7 @@ struct EmpaqueCfg
 {
     QString modo = QStringLiteral("cobrar"); // "cobrar" or "costo"
     NumOrBlank precio{0.5};
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     bool cobrar() const { return modo == QLatin1String("cobrar"); }
     static EmpaqueCfg fromJson(const Json& j);
@@ -44,7 +44,7 @@ struct EmpaqueCfg
 struct Perfil
 {
     QString nombre, rif, dir, tel, logo;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static Perfil fromJson(const Json& j);
     Json toJson() const;
@@ -55,8 +55,8 @@ struct FinCfg
     std::optional<QString> margenManual; // null, or the typed text
     double amarillo = 55;
     double verde = 65;
-    Json extra = Json::object();
-    Json semaforoExtra = Json::object();
+    Json extra; // unknown fields, kept in their order
+    Json semaforoExtra;
 
     static FinCfg fromJson(const Json& j);
     Json toJson() const;

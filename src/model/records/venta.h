@@ -12,7 +12,7 @@ struct LineaVenta
 {
     QString name = QStringLiteral("Plato");
     std::int64_t qty = 1;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     static LineaVenta fromJson(const Json& j);
     Json toJson() const;
@@ -33,7 +33,7 @@ struct Venta
     std::optional<double> propina; // only a table check-out writes it
     std::int64_t empaque = 0;      // a count of packages, never money
     double bcv = 0;
-    Json extra = Json::object();
+    Json extra; // unknown fields, kept in their order
 
     double subtotalOrTotal() const { return subtotal.value_or(total); }
     double propinaOrZero() const { return propina.value_or(0); }
