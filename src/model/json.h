@@ -31,6 +31,25 @@ bool boolField(const Json& obj, const char* key, bool fallback);
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
+// The object elements of an array field, read as records of type T.
+template <class T, class List> void readRecords(const Json& obj, const char* key, List& out)
+{
+    const auto it = obj.find(key);
+    if (it == obj.end() || !it->is_array())
+        return;
+    for (const auto& e : *it)
+        if (e.is_object())
+            out.append(T::fromJson(e));
+}
+
+template <class List> Json writeRecords(const List& list)
+{
+    Json arr = Json::array();
+    for (const auto& r : list)
+        arr.push_back(r.toJson());
+    return arr;
+}
+
 // Collects the members of obj whose names are not in known, in their order.
 Json extraFields(const Json& obj, std::initializer_list<const char*> known);
 void appendExtra(Json& out, const Json& extra);

@@ -33,10 +33,7 @@ Mesa Mesa::fromJson(const Json& j)
     m.name = strField(j, "name");
     m.seats = intField(j, "seats", 4);
     m.state = strField(j, "state", QStringLiteral("libre"));
-    if (const auto it = j.find("cuenta"); it != j.end() && it->is_array())
-        for (const auto& e : *it)
-            if (e.is_object())
-                m.cuenta.append(LineaCuenta::fromJson(e));
+    readRecords<LineaCuenta>(j, "cuenta", m.cuenta);
     m.extra = extraFields(j, {"id", "name", "seats", "state", "cuenta"});
     return m;
 }
@@ -48,10 +45,7 @@ Json Mesa::toJson() const
     j["name"] = toStd(name);
     j["seats"] = seats;
     j["state"] = toStd(state);
-    Json arr = Json::array();
-    for (const auto& l : cuenta)
-        arr.push_back(l.toJson());
-    j["cuenta"] = std::move(arr);
+    j["cuenta"] = writeRecords(cuenta);
     appendExtra(j, extra);
     return j;
 }

@@ -28,10 +28,7 @@ Plato Plato::fromJson(const Json& j)
     p.cat = strField(j, "cat");
     p.emoji = strField(j, "emoji");
     p.price = numField(j, "price");
-    if (const auto it = j.find("recipe"); it != j.end() && it->is_array())
-        for (const auto& e : *it)
-            if (e.is_object())
-                p.recipe.append(LineaReceta::fromJson(e));
+    readRecords<LineaReceta>(j, "recipe", p.recipe);
     p.extra = extraFields(j, {"id", "name", "cat", "emoji", "price", "recipe"});
     return p;
 }
@@ -44,10 +41,7 @@ Json Plato::toJson() const
     j["cat"] = toStd(cat);
     j["emoji"] = toStd(emoji);
     j["price"] = jnum(price);
-    Json r = Json::array();
-    for (const auto& l : recipe)
-        r.push_back(l.toJson());
-    j["recipe"] = std::move(r);
+    j["recipe"] = writeRecords(recipe);
     appendExtra(j, extra);
     return j;
 }

@@ -35,10 +35,7 @@ Venta Venta::fromJson(const Json& j)
     Venta v;
     v.id = intField(j, "id");
     v.ts = numField(j, "ts");
-    if (const auto it = j.find("items"); it != j.end() && it->is_array())
-        for (const auto& e : *it)
-            if (e.is_object())
-                v.items.append(LineaVenta::fromJson(e));
+    readRecords<LineaVenta>(j, "items", v.items);
     v.total = numField(j, "total");
     v.cost = numField(j, "cost");
     v.method = strField(j, "method");
@@ -59,10 +56,7 @@ Json Venta::toJson() const
     Json j = Json::object();
     j["id"] = id;
     j["ts"] = jnum(ts);
-    Json arr = Json::array();
-    for (const auto& l : items)
-        arr.push_back(l.toJson());
-    j["items"] = std::move(arr);
+    j["items"] = writeRecords(items);
     j["total"] = jnum(total);
     j["cost"] = jnum(cost);
     j["method"] = toStd(method);
