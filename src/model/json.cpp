@@ -68,6 +68,14 @@ bool boolField(const Json& obj, const char* key, bool fallback)
     return it->get<bool>();
 }
 
+std::optional<double> optNumField(const Json& obj, const char* key)
+{
+    const auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number())
+        return std::nullopt;
+    return it->get<double>();
+}
+
 Json extraFields(const Json& obj, std::initializer_list<const char*> known)
 {
     Json extra; // unknown fields, kept in their order

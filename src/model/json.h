@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelu {
 
 using Json = nlohmann::ordered_json;
+class JsonNode;
 
 // A money or quantity value as stored: integral doubles are written as integers (16, not 16.0),
 // everything else in the shortest form that reads back to the same double.
@@ -27,6 +29,7 @@ double numField(const Json& obj, const char* key, double fallback = 0);
 std::int64_t intField(const Json& obj, const char* key, std::int64_t fallback = 0);
 QString strField(const Json& obj, const char* key, const QString& fallback = {});
 bool boolField(const Json& obj, const char* key, bool fallback);
+std::optional<double> optNumField(const Json& obj, const char* key);
 
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/json_view.h"
 #include "model/records/lista.h"
 #include "store.h"
 
@@ -80,9 +81,9 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
         Lista<T> out;
         out.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
-            const Json j = parseJson(items[i]);
-            if (j.is_object())
-                out.push_back(share(T::fromJson(j)));
+            const JsonDoc doc(items[i]);
+            if (const JsonNode root = doc.root(); root.is_object())
+                out.push_back(share(T::fromJson(root)));
             else
                 *good = false;
         }

@@ -1,8 +1,11 @@
 #include "compra.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-Compra Compra::fromJson(const Json& j)
+namespace {
+template <class J> Compra readCompra(const J& j)
 {
     Compra c;
     c.id = intField(j, "id");
@@ -11,14 +14,25 @@ Compra Compra::fromJson(const Json& j)
     c.desc = strField(j, "desc");
     c.monto = numField(j, "monto");
     c.method = strField(j, "method");
-    if (j.contains("ingId"))
+    if (hasField(j, "ingId"))
         c.ingId = strField(j, "ingId");
-    if (j.contains("cantidad"))
+    if (hasField(j, "cantidad"))
         c.cantidad = numField(j, "cantidad");
-    if (j.contains("unit"))
+    if (hasField(j, "unit"))
         c.unit = strField(j, "unit");
     c.extra = extraFields(j, {"id", "ts", "tipo", "desc", "monto", "method", "ingId", "cantidad", "unit"});
     return c;
+}
+} // namespace
+
+Compra Compra::fromJson(const Json& j)
+{
+    return readCompra(j);
+}
+
+Compra Compra::fromJson(const JsonNode& j)
+{
+    return readCompra(j);
 }
 
 Json Compra::toJson() const

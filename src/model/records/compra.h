@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QString>
 #include <optional>
@@ -23,6 +23,7 @@ struct Compra
     Json extra; // unknown fields, kept in their order
 
     static Compra fromJson(const Json& j);
+    static Compra fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

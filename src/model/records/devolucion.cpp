@@ -1,8 +1,11 @@
 #include "devolucion.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-Devolucion Devolucion::fromJson(const Json& j)
+namespace {
+template <class J> Devolucion readDevolucion(const J& j)
 {
     Devolucion d;
     d.id = strField(j, "id");
@@ -15,6 +18,17 @@ Devolucion Devolucion::fromJson(const Json& j)
     d.origen = strField(j, "origen");
     d.extra = extraFields(j, {"id", "ts", "name", "emoji", "qty", "price", "cost", "origen"});
     return d;
+}
+} // namespace
+
+Devolucion Devolucion::fromJson(const Json& j)
+{
+    return readDevolucion(j);
+}
+
+Devolucion Devolucion::fromJson(const JsonNode& j)
+{
+    return readDevolucion(j);
 }
 
 Json Devolucion::toJson() const

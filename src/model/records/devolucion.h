@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QString>
 
@@ -22,6 +22,7 @@ struct Devolucion
     double perdida() const { return cost * static_cast<double>(qty); }
 
     static Devolucion fromJson(const Json& j);
+    static Devolucion fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

@@ -1,8 +1,11 @@
 #include "gasto_fijo.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-GastoFijo GastoFijo::fromJson(const Json& j)
+namespace {
+template <class J> GastoFijo readGastoFijo(const J& j)
 {
     GastoFijo g;
     g.id = intField(j, "id");
@@ -10,6 +13,17 @@ GastoFijo GastoFijo::fromJson(const Json& j)
     g.monto = numField(j, "monto");
     g.extra = extraFields(j, {"id", "desc", "monto"});
     return g;
+}
+} // namespace
+
+GastoFijo GastoFijo::fromJson(const Json& j)
+{
+    return readGastoFijo(j);
+}
+
+GastoFijo GastoFijo::fromJson(const JsonNode& j)
+{
+    return readGastoFijo(j);
 }
 
 Json GastoFijo::toJson() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QString>
 
@@ -15,6 +15,7 @@ struct GastoFijo
     Json extra; // unknown fields, kept in their order
 
     static GastoFijo fromJson(const Json& j);
+    static GastoFijo fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

@@ -1,8 +1,11 @@
 #include "ingrediente.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-Ingrediente Ingrediente::fromJson(const Json& j)
+namespace {
+template <class J> Ingrediente readIngrediente(const J& j)
 {
     Ingrediente i;
     i.id = strField(j, "id");
@@ -13,6 +16,17 @@ Ingrediente Ingrediente::fromJson(const Json& j)
     i.cost = numField(j, "cost");
     i.extra = extraFields(j, {"id", "name", "emoji", "unit", "stock", "cost"});
     return i;
+}
+} // namespace
+
+Ingrediente Ingrediente::fromJson(const Json& j)
+{
+    return readIngrediente(j);
+}
+
+Ingrediente Ingrediente::fromJson(const JsonNode& j)
+{
+    return readIngrediente(j);
 }
 
 Json Ingrediente::toJson() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QString>
 
@@ -17,6 +17,7 @@ struct Ingrediente
     Json extra; // unknown fields, kept in their order
 
     static Ingrediente fromJson(const Json& j);
+    static Ingrediente fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

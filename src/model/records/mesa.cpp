@@ -1,8 +1,11 @@
 #include "mesa.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-LineaCuenta LineaCuenta::fromJson(const Json& j)
+namespace {
+template <class J> LineaCuenta readLineaCuenta(const J& j)
 {
     LineaCuenta l;
     l.id = intField(j, "id");
@@ -12,6 +15,17 @@ LineaCuenta LineaCuenta::fromJson(const Json& j)
     l.qty = intField(j, "qty", 1);
     l.extra = extraFields(j, {"id", "name", "emoji", "price", "qty"});
     return l;
+}
+} // namespace
+
+LineaCuenta LineaCuenta::fromJson(const Json& j)
+{
+    return readLineaCuenta(j);
+}
+
+LineaCuenta LineaCuenta::fromJson(const JsonNode& j)
+{
+    return readLineaCuenta(j);
 }
 
 Json LineaCuenta::toJson() const
@@ -26,7 +40,8 @@ Json LineaCuenta::toJson() const
     return j;
 }
 
-Mesa Mesa::fromJson(const Json& j)
+namespace {
+template <class J> Mesa readMesa(const J& j)
 {
     Mesa m;
     m.id = intField(j, "id");
@@ -36,6 +51,17 @@ Mesa Mesa::fromJson(const Json& j)
     readRecords<LineaCuenta>(j, "cuenta", m.cuenta);
     m.extra = extraFields(j, {"id", "name", "seats", "state", "cuenta"});
     return m;
+}
+} // namespace
+
+Mesa Mesa::fromJson(const Json& j)
+{
+    return readMesa(j);
+}
+
+Mesa Mesa::fromJson(const JsonNode& j)
+{
+    return readMesa(j);
 }
 
 Json Mesa::toJson() const

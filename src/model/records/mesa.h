@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +18,7 @@ struct LineaCuenta
     Json extra; // unknown fields, kept in their order
 
     static LineaCuenta fromJson(const Json& j);
+    static LineaCuenta fromJson(const JsonNode& j);
     Json toJson() const;
 };
 
@@ -31,6 +32,7 @@ struct Mesa
     Json extra; // unknown fields, kept in their order
 
     static Mesa fromJson(const Json& j);
+    static Mesa fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

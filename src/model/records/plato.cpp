@@ -1,14 +1,28 @@
 #include "plato.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-LineaReceta LineaReceta::fromJson(const Json& j)
+namespace {
+template <class J> LineaReceta readLineaReceta(const J& j)
 {
     LineaReceta r;
     r.i = strField(j, "i");
     r.q = numField(j, "q");
     r.extra = extraFields(j, {"i", "q"});
     return r;
+}
+} // namespace
+
+LineaReceta LineaReceta::fromJson(const Json& j)
+{
+    return readLineaReceta(j);
+}
+
+LineaReceta LineaReceta::fromJson(const JsonNode& j)
+{
+    return readLineaReceta(j);
 }
 
 Json LineaReceta::toJson() const
@@ -20,7 +34,8 @@ Json LineaReceta::toJson() const
     return j;
 }
 
-Plato Plato::fromJson(const Json& j)
+namespace {
+template <class J> Plato readPlato(const J& j)
 {
     Plato p;
     p.id = intField(j, "id");
@@ -31,6 +46,17 @@ Plato Plato::fromJson(const Json& j)
     readRecords<LineaReceta>(j, "recipe", p.recipe);
     p.extra = extraFields(j, {"id", "name", "cat", "emoji", "price", "recipe"});
     return p;
+}
+} // namespace
+
+Plato Plato::fromJson(const Json& j)
+{
+    return readPlato(j);
+}
+
+Plato Plato::fromJson(const JsonNode& j)
+{
+    return readPlato(j);
 }
 
 Json Plato::toJson() const

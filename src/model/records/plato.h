@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +14,7 @@ struct LineaReceta
     Json extra; // unknown fields, kept in their order
 
     static LineaReceta fromJson(const Json& j);
+    static LineaReceta fromJson(const JsonNode& j);
     Json toJson() const;
 };
 
@@ -28,6 +29,7 @@ struct Plato
     Json extra; // unknown fields, kept in their order
 
     static Plato fromJson(const Json& j);
+    static Plato fromJson(const JsonNode& j);
     Json toJson() const;
 };
 

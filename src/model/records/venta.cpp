@@ -1,14 +1,28 @@
 #include "venta.h"
 
+#include "model/json_view.h"
+
 namespace kelu {
 
-LineaVenta LineaVenta::fromJson(const Json& j)
+namespace {
+template <class J> LineaVenta readLineaVenta(const J& j)
 {
     LineaVenta l;
     l.name = strField(j, "name", QStringLiteral("Plato"));
     l.qty = intField(j, "qty", 1);
     l.extra = extraFields(j, {"name", "qty"});
     return l;
+}
+} // namespace
+
+LineaVenta LineaVenta::fromJson(const Json& j)
+{
+    return readLineaVenta(j);
+}
+
+LineaVenta LineaVenta::fromJson(const JsonNode& j)
+{
+    return readLineaVenta(j);
 }
 
 Json LineaVenta::toJson() const
@@ -21,16 +35,7 @@ Json LineaVenta::toJson() const
 }
 
 namespace {
-std::optional<double> optNum(const Json& j, const char* key)
-{
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_number())
-        return std::nullopt;
-    return it->get<double>();
-}
-} // namespace
-
-Venta Venta::fromJson(const Json& j)
+template <class J> Venta readVenta(const J& j)
 {
     Venta v;
     v.id = intField(j, "id");
@@ -40,15 +45,26 @@ Venta Venta::fromJson(const Json& j)
     v.cost = numField(j, "cost");
     v.method = strField(j, "method");
     v.origen = strField(j, "origen");
-    v.subtotal = optNum(j, "subtotal");
+    v.subtotal = optNumField(j, "subtotal");
     v.iva = numField(j, "iva");
     v.serv = numField(j, "serv");
-    v.propina = optNum(j, "propina");
+    v.propina = optNumField(j, "propina");
     v.empaque = intField(j, "empaque");
     v.bcv = numField(j, "bcv");
     v.extra = extraFields(j, {"id", "ts", "items", "total", "cost", "method", "origen", "subtotal", "iva",
                               "serv", "propina", "empaque", "bcv"});
     return v;
+}
+} // namespace
+
+Venta Venta::fromJson(const Json& j)
+{
+    return readVenta(j);
+}
+
+Venta Venta::fromJson(const JsonNode& j)
+{
+    return readVenta(j);
 }
 
 Json Venta::toJson() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json.h"
+#include "model/json_view.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +15,7 @@ struct LineaVenta
     Json extra; // unknown fields, kept in their order
 
     static LineaVenta fromJson(const Json& j);
+    static LineaVenta fromJson(const JsonNode& j);
     Json toJson() const;
 };
 
@@ -39,6 +40,7 @@ struct Venta
     double propinaOrZero() const { return propina.value_or(0); }
 
     static Venta fromJson(const Json& j);
+    static Venta fromJson(const JsonNode& j);
     Json toJson() const;
 };
 
