@@ -2,6 +2,9 @@
 #include "store/key_catalog.h"
 #include "ui/frame/app_data.h"
 
+#include "store/persistence.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +35,23 @@ private slots:
         QCOMPARE(data.bcv(), 92.47);
         QCOMPARE(BCV(), 92.47);
         QCOMPARE(data.pinText(), QString());
+    }
+
+    // Start-up writes every key back, so the first backup follows about 4 s after start.
+    void firstStartIsBackedUpAfterFourSeconds()
+    {
+        const QString copias = m_tmp.filePath(QStringLiteral("copias"));
+        Persistence p(freshPath(), std::make_shared<const BackupService>(copias));
+        AppData data(p.store());
+        QTRY_VERIFY(p.backups().pending());
+        QTest::qWait(3000);
+        QVERIFY(QDir(copias).entryList(QDir::Files).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(copias).entryList(QDir::Files).size(), 1, 3000);
+        const QString name = QDir(copias).entryList(QDir::Files).first();
+        QVERIFY(name.startsWith(QStringLiteral("kelu-comida-")));
+        const Json j = parseJson(BackupService(copias).backup_read(name).value().toStdString());
+        QCOMPARE(j["data"].size(), 10u);
+        QCOMPARE(j["data"]["kelu_ventas"].get<std::string>(), std::string("[]"));
     }
 
     void themeOnlyLightIsLight_data()
