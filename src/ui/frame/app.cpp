@@ -1,9 +1,22 @@
 #include "app.h"
 
+#include "home.h"
+#include "icons.h"
 #include "model/bcv.h"
+#include "model/clock.h"
 #include "model/money.h"
+#include "nav.h"
+#include "nav_list.h"
+#include "pin_card.h"
+#include "theme.h"
+#include "widgets.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kelu {
@@ -11,8 +24,13 @@ namespace kelu {
 App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persistence(persistence)
 {
     setObjectName(QStringLiteral("app"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    Theme::loadFonts();
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
+    connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
+    connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
     restart();
 }
 
@@ -21,33 +39,252 @@ App::~App() = default;
 void App::restart()
 {
     m_persistence.store().flush();
+    m_lock.reset();
     m_data.reset();
     m_data = std::make_unique<AppData>(m_persistence.store());
-    build();
+    m_lock = std::make_unique<OwnerLock>([this] { return m_data->pinText(); },
+                                         [this](const QString& t) { m_data->setPinText(t); });
+    // The lock decides what the screen shows, so it is built again.
+    connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
+    connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        Theme::apply(*app, m_data->lightTheme());
+    delete m_screen;
+    m_frame.go(QStringLiteral("home"));
+    buildChrome();
 }
 
-void App::build()
+void App::toggleTheme()
 {
-    if (m_screen) {
-        layout()->removeWidget(m_screen);
-        m_screen->deleteLater();
+    const bool light = !m_data->lightTheme();
+    m_data->setLightTheme(light);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        Theme::apply(*app, light);
+    buildChrome();
+}
+
+void App::bloquear()
+{
+    m_lock->bloquear();
+    m_frame.go(QStringLiteral("home"));
+}
+
+void App::paintEvent(QPaintEvent*)
+{
+    const Tokens& t = Theme::current();
+    QPainter p(this);
+    p.fillRect(rect(), t.bg);
+    // The soft accent glow near the top right corner.
+    const QPointF centre(width() - 120, 60);
+    QRadialGradient glow(centre, 560);
+    QColor a = t.accent;
+    a.setAlpha(33);
+    glow.setColorAt(0, a);
+    a.setAlpha(0);
+    glow.setColorAt(1, a);
+    p.fillRect(rect(), glow);
+}
+
+void App::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_frame.setContentWidth(e->size().width());
+    placeDrawer();
+}
+
+QWidget* App::rateBlock(bool oneLine)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("rateBlock"));
+    const QString rate = QStringLiteral("Bs ") + fmt(BCV()) + QStringLiteral(" / $");
+    if (oneLine) {
+        auto* row = new QHBoxLayout(w);
+        row->setContentsMargins(6, 8, 6, 4);
+        row->setSpacing(6);
+        row->addWidget(label(QStringLiteral("Tasa BCV:"), "ratelabel", w));
+        auto* r = label(rate, "rate", w);
+        r->setObjectName(QStringLiteral("rateLabel"));
+        r->setWordWrap(false);
+        row->addWidget(r);
+        row->addWidget(label(QStringLiteral("· se edita en Administrador"), "ratelabel", w), 1);
+        return w;
     }
-    m_screen = new QWidget(this);
-    auto* box = new QVBoxLayout(m_screen);
-    box->setAlignment(Qt::AlignCenter);
-    auto* brand = new QLabel(QStringLiteral("KELU"), m_screen);
-    brand->setObjectName(QStringLiteral("brandLabel"));
-    brand->setAlignment(Qt::AlignCenter);
-    QFont f = brand->font();
-    f.setPointSize(36);
-    f.setBold(true);
-    brand->setFont(f);
-    auto* rate = new QLabel(QStringLiteral("Tasa BCV: Bs ") + fmt(BCV()) + QStringLiteral(" / $"), m_screen);
-    rate->setObjectName(QStringLiteral("rateLabel"));
-    rate->setAlignment(Qt::AlignCenter);
-    box->addWidget(brand);
-    box->addWidget(rate);
-    layout()->addWidget(m_screen);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 6, 0, 0);
+    col->setSpacing(2);
+    for (auto* l : {label(QStringLiteral("Tasa BCV"), "ratelabel", w), label(rate, "rate", w),
+                    label(QStringLiteral("se edita en Administrador"), "hint", w)}) {
+        l->setAlignment(Qt::AlignCenter);
+        col->addWidget(l);
+    }
+    col->itemAt(1)->widget()->setObjectName(QStringLiteral("rateLabel"));
+    return w;
+}
+
+QWidget* App::sidebar()
+{
+    auto* side = new QWidget;
+    side->setObjectName(QStringLiteral("sidebar"));
+    side->setAttribute(Qt::WA_StyledBackground);
+    side->setFixedWidth(SIDEBAR_WIDTH);
+    auto* col = new QVBoxLayout(side);
+    col->setContentsMargins(16, 20, 16, 18);
+    col->setSpacing(6);
+    col->addWidget(new BrandBlock(side));
+    col->addSpacing(18);
+    auto* nav = new NavList(m_frame.screen(), m_lock->unlocked(), side);
+    connect(nav, &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
+    col->addWidget(nav);
+    col->addStretch();
+    const bool light = m_data->lightTheme();
+    auto* theme = button(light ? QStringLiteral("Modo oscuro") : QStringLiteral("Modo claro"), "ghost", side);
+    theme->setObjectName(QStringLiteral("themeButton"));
+    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"), Theme::current().text2,
+                                    16, 2, devicePixelRatioF())));
+    connect(theme, &QPushButton::clicked, this, &App::toggleTheme);
+    col->addWidget(theme);
+    col->addWidget(rateBlock(false));
+    return side;
+}
+
+QWidget* App::topbar()
+{
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("topbar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(64);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->addWidget(new BrandBlock(bar));
+    row->addStretch();
+    const bool light = m_data->lightTheme();
+    auto* theme = button(QString(), "ghost", bar);
+    theme->setObjectName(QStringLiteral("themeButton"));
+    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"), Theme::current().text2,
+                                    16, 2, devicePixelRatioF())));
+    connect(theme, &QPushButton::clicked, this, &App::toggleTheme);
+    row->addWidget(theme);
+    auto* menu = button(m_frame.menuOpen() ? QStringLiteral("✕") : QStringLiteral("☰"), "ghost", bar);
+    menu->setObjectName(QStringLiteral("menuButton"));
+    menu->setFixedWidth(44);
+    connect(menu, &QPushButton::clicked, this, [this] { m_frame.toggleMenu(); });
+    row->addWidget(menu);
+    return bar;
+}
+
+void App::buildChrome()
+{
+    if (!m_data)
+        return;
+    // The shown screen survives a new frame around it (theme, lock, rate); only a new layout or
+    // a new choice builds it afresh.
+    if (m_screen)
+        m_screen->setParent(nullptr);
+    delete m_root;
+    m_drawer = nullptr;
+    m_root = new QWidget(this);
+    layout()->addWidget(m_root);
+
+    auto* scroll = new QScrollArea(m_root);
+    scroll->setObjectName(QStringLiteral("screenScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget;
+    auto* centre = new QHBoxLayout(holder);
+    const bool mobile = m_frame.isMobile();
+    centre->setContentsMargins(mobile ? 16 : 32, mobile ? 18 : 30, mobile ? 16 : 32, 30);
+    m_column = new QWidget(holder);
+    m_column->setObjectName(QStringLiteral("screenColumn"));
+    m_column->setMaximumWidth(mobile ? NARROW_COLUMN : WIDE_COLUMN);
+    m_columnBox = new QVBoxLayout(m_column);
+    m_columnBox->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(m_column);
+    scroll->setWidget(holder);
+
+    if (mobile) {
+        auto* col = new QVBoxLayout(m_root);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(topbar());
+        col->addWidget(scroll, 1);
+        if (m_frame.menuOpen()) {
+            m_drawer = new QWidget(m_root); // over the screen, below the bar
+            m_drawer->setObjectName(QStringLiteral("drawer"));
+            m_drawer->setAttribute(Qt::WA_StyledBackground);
+            auto* d = new QVBoxLayout(m_drawer);
+            d->setContentsMargins(16, 12, 16, 16);
+            auto* nav = new NavList(m_frame.screen(), m_lock->unlocked(), m_drawer);
+            connect(nav, &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
+            d->addWidget(nav);
+            d->addWidget(rateBlock(true));
+            d->addStretch();
+        }
+    } else {
+        auto* row = new QHBoxLayout(m_root);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(sidebar());
+        row->addWidget(scroll, 1);
+    }
+    if (!m_screen)
+        m_screen = makeScreen(m_frame.screen());
+    m_columnBox->addWidget(m_screen);
+    m_screen->show();
+    placeDrawer();
+}
+
+void App::placeDrawer()
+{
+    if (!m_drawer)
+        return;
+    m_drawer->setGeometry(0, 64, width(), height() - 64);
+    m_drawer->show();
+    m_drawer->raise();
+}
+
+void App::buildScreen()
+{
+    delete m_screen; // built afresh, and the navigation marks it
+    buildChrome();
+}
+
+QWidget* App::makeScreen(const QString& id)
+{
+    const NavEntry* entry = navEntry(id);
+    const QString title = entry ? entry->label : id;
+    if (id == QLatin1String("home")) {
+        const auto figures = HomeFigures::compute(m_data->ings.value(), m_data->ventas.value(),
+                                                  m_data->mesas.value(), Clock::now().date());
+        auto* home = new Home(figures, m_lock->unlocked(), m_frame.isMobile());
+        connect(home, &Home::nuevaComanda, this, [this] { irComanda(); });
+        connect(home, &Home::verInventario, this, [this] { go(QStringLiteral("inventario")); });
+        return home;
+    }
+    if (entry && entry->locked && !m_lock->unlocked()) {
+        auto* gate = new QWidget;
+        gate->setObjectName(QStringLiteral("gate"));
+        auto* box = new QVBoxLayout(gate);
+        box->setContentsMargins(0, 40, 0, 0);
+        PinCardTexts texts;
+        texts.title = title;
+        auto* card = new PinCard(m_lock->defaultInForce() ? PinCardState::Mode::Create : PinCardState::Mode::Entry,
+                                 *m_lock, texts, gate);
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(card);
+        row->addStretch();
+        box->addLayout(row);
+        box->addStretch();
+        return gate;
+    }
+    // Screens still to come show their heading.
+    auto* soon = new QWidget;
+    soon->setObjectName(QString::fromLatin1(entry ? entry->id : "unknown") + QStringLiteral("Screen"));
+    auto* box = new QVBoxLayout(soon);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new H(title, QStringLiteral("Esta pantalla llega pronto a KELU."), soon));
+    box->addStretch();
+    return soon;
 }
 
 } // namespace kelu

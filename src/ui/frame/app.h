@@ -1,14 +1,21 @@
 #pragma once
 
 #include "app_data.h"
+#include "frame_state.h"
+#include "owner_lock.h"
 #include "store/persistence.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace kelu {
 
-// The root of the user interface: owns the data for the run and shows one screen at a time.
+// The root of the user interface: owns the data of the run, the owner lock and the navigation,
+// and shows exactly one screen at a time.
 class App : public QWidget
 {
     Q_OBJECT
@@ -17,15 +24,40 @@ public:
     ~App() override;
 
     AppData& data() { return *m_data; }
-    // Pending writes flushed, every key read again, the home screen shown. The old lists are
-    // dropped without being written back.
+    FrameState& frame() { return m_frame; }
+    OwnerLock& lock() { return *m_lock; }
+    QWidget* screenWidget() const { return m_screen; }
+
+    void go(const QString& id) { m_frame.go(id); }
+    void irComanda(Ptr<Mesa> mesa = nullptr) { m_frame.irComanda(std::move(mesa)); }
+    void toggleTheme();
+    void bloquear();
+    // Pending writes flushed, every key read again, the home screen shown, the lock closed. The old
+    // lists are dropped without being written back.
     void restart();
 
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
 private:
-    void build();
+    void buildChrome();
+    void buildScreen();
+    void placeDrawer();
+    QWidget* makeScreen(const QString& id);
+    QWidget* sidebar();
+    QWidget* topbar();
+    QWidget* rateBlock(bool oneLine);
+
     Persistence& m_persistence;
     std::unique_ptr<AppData> m_data;
-    QWidget* m_screen = nullptr;
+    std::unique_ptr<OwnerLock> m_lock;
+    FrameState m_frame;
+    QWidget* m_root = nullptr;
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_columnBox = nullptr;
+    QWidget* m_drawer = nullptr;
+    QPointer<QWidget> m_screen;
 };
 
 } // namespace kelu

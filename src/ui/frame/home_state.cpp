@@ -1,0 +1,42 @@
+#include "home_state.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace kelu {
+
+bool isOnLocalDate(double ts, const QDate& day)
+{
+    if (!std::isfinite(ts))
+        return false;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(ts))).date() == day;
+}
+
+HomeFigures HomeFigures::compute(const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
+                                 const Lista<Mesa>& mesas, const QDate& today)
+{
+    HomeFigures f;
+    const qint64 start = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 end = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    for (const auto& v : ventas) {
+        // The list is newest first, but nothing guarantees it for restored data: look at every sale
+        // cheaply by its stamp.
+        if (v->ts < static_cast<double>(start) || v->ts >= static_cast<double>(end))
+            continue;
+        f.ventasHoy += v->total;
+        f.gananciaHoy += v->total - v->cost;
+        ++f.comandasHoy;
+        for (const auto& l : v->items)
+            f.platosVendidos += l.qty;
+    }
+    f.mesasTotal = static_cast<int>(mesas.size());
+    for (const auto& m : mesas)
+        if (m->state != QLatin1String("libre"))
+            ++f.mesasActivas;
+    for (const auto& i : ings)
+        if (isLow(*i))
+            f.bajos.append(i);
+    return f;
+}
+
+} // namespace kelu

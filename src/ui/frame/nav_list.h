@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace kelu {
+
+struct NavEntry;
+
+// One navigation entry: icon in a rounded square, label, and a small lock while the owner lock
+// is closed.
+class NavButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    NavButton(const NavEntry& entry, bool current, bool showLock, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {200, 44}; }
+    bool isCurrent() const { return m_current; }
+    bool showsLock() const { return m_lock; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    const NavEntry& m_entry;
+    bool m_current;
+    bool m_lock;
+    bool m_hover = false;
+};
+
+class NavList : public QWidget
+{
+    Q_OBJECT
+public:
+    NavList(const QString& current, bool unlocked, QWidget* parent = nullptr);
+
+signals:
+    void chosen(const QString& id);
+};
+
+// The brand tile and name.
+class BrandBlock : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BrandBlock(QWidget* parent = nullptr);
+};
+
+} // namespace kelu

@@ -1,0 +1,126 @@
+#include "pin.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+
+#ifndef KELU_DEFAULT_PIN
+#define KELU_DEFAULT_PIN "0735"
+#endif
+
+namespace kelu {
+
+namespace {
+QString g_testPin;
+
+bool isLowerHex(QStringView s)
+{
+    for (const QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
+}
+
+// Compares without stopping at the first difference.
+bool sameText(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+} // namespace
+
+QString defaultPin()
+{
+    if (!g_testPin.isEmpty())
+        return g_testPin;
+    static const QString configured = [] {
+        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        const QString ini = dir + QStringLiteral("/kelu.ini");
+        if (!dir.isEmpty() && QFileInfo::exists(ini)) {
+            QSettings s(ini, QSettings::IniFormat);
+            const QString v = pin::digitsOnly(s.value(QStringLiteral("seguridad/pin_por_defecto")).toString());
+            if (v.size() >= 4)
+                return v;
+        }
+        return QStringLiteral(KELU_DEFAULT_PIN);
+    }();
+    return configured;
+}
+
+void setDefaultPinForTests(const QString& pin)
+{
+    g_testPin = pin;
+}
+
+namespace pin {
+
+QString hashedWithSalt(const QString& pinText, const QString& saltHex)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash((saltHex + pinText).toLatin1(), QCryptographicHash::Sha256).toHex();
+    return saltHex + QLatin1Char(':') + QString::fromLatin1(digest);
+}
+
+QString hashed(const QString& pinText)
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
+    return hashedWithSalt(pinText, QString::fromLatin1(salt.toHex()));
+}
+
+bool isHashed(const QString& stored)
+{
+    return stored.size() == 97 && stored[32] == u':' && isLowerHex(QStringView(stored).left(32)) &&
+           isLowerHex(QStringView(stored).mid(33));
+}
+
+bool isClear(const QString& stored)
+{
+    return !stored.isEmpty() && stored.size() <= 6 && !isHashed(stored);
+}
+
+bool check(const QString& stored, const QString& typed, const QString& defPin)
+{
+    if (isHashed(stored))
+        return sameText(hashedWithSalt(typed, stored.left(32)).toLatin1(), stored.toLatin1());
+    if (isClear(stored))
+        return sameText(typed.toUtf8(), stored.toUtf8());
+    return sameText(typed.toUtf8(), defPin.toUtf8());
+}
+
+bool defaultInForce(const QString& stored, const QString& defPin)
+{
+    if (!isHashed(stored) && !isClear(stored))
+        return true;
+    return check(stored, defPin, defPin);
+}
+
+NewPinError validateNew(const QString& p, const QString& defPin)
+{
+    if (p.size() < 4 || p.size() > 6 || digitsOnly(p) != p)
+        return NewPinError::Length;
+    const bool repeated = p.count(p[0]) == p.size();
+    static const QStringList obvious{QStringLiteral("12345"), QStringLiteral("123456"), QStringLiteral("4321"),
+                                     QStringLiteral("0000")};
+    if (repeated || p == defPin || obvious.contains(p))
+        return NewPinError::Obvious;
+    return NewPinError::None;
+}
+
+QString digitsOnly(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9' && out.size() < 6)
+            out.append(c);
+    return out;
+}
+
+} // namespace pin
+} // namespace kelu

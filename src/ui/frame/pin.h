@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kelu {
+
+// The PIN in force while the owner has created none. A setting of the installation: "kelu.ini"
+// beside the program ([seguridad] pin_por_defecto=…), else the build's KELU_DEFAULT_PIN.
+QString defaultPin();
+void setDefaultPinForTests(const QString& pin);
+
+namespace pin {
+
+// "<32 hex salt>:<64 hex SHA-256 of salt text + pin>", 97 characters, a fresh salt each time.
+QString hashed(const QString& pin);
+QString hashedWithSalt(const QString& pin, const QString& saltHex);
+bool isHashed(const QString& stored);
+// A non-empty text of at most 6 characters that is not hashed.
+bool isClear(const QString& stored);
+// Whether typed opens the lock for this stored text (absent or unusable: the default PIN).
+bool check(const QString& stored, const QString& typed, const QString& defaultPin);
+bool defaultInForce(const QString& stored, const QString& defaultPin);
+
+enum class NewPinError
+{
+    None,
+    Length,  // not 4 to 6 digits
+    Obvious, // repeated digit, the default PIN or an obvious run
+};
+NewPinError validateNew(const QString& pin, const QString& defaultPin);
+
+// Digits only, at most 6: what a PIN field keeps of what is typed or pasted.
+QString digitsOnly(const QString& text);
+
+} // namespace pin
+} // namespace kelu

@@ -1,0 +1,240 @@
+#include "pin_card.h"
+
+#include "icons.h"
+#include "pin.h"
+#include "theme.h"
+#include "widgets.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+QLineEdit* pinField(const QString& placeholder, QWidget* parent)
+{
+    auto* f = new QLineEdit(parent);
+    f->setEchoMode(QLineEdit::Password);
+    f->setPlaceholderText(placeholder);
+    f->setInputMethodHints(Qt::ImhDigitsOnly);
+    f->setAlignment(Qt::AlignCenter);
+    // No validator: what is typed or pasted goes through the state, which keeps at most six digits.
+    return f;
+}
+
+namespace {
+// The field shows what the state kept of the edit.
+void keepDigits(QLineEdit* field, const std::function<void(const QString&)>& type,
+                const std::function<QString()> value)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, type, value](const QString& t) {
+        type(t);
+        if (field->text() != value())
+            field->setText(value());
+    });
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* l = label(text, "label", parent);
+    return l;
+}
+} // namespace
+
+PinCard::PinCard(PinCardState::Mode mode, OwnerLock& lock, const PinCardTexts& texts, QWidget* parent)
+    : QWidget(parent), m_state(mode, lock)
+{
+    setObjectName(QStringLiteral("pinCard"));
+    // A fixed width, and no alignment flags around it, keep the wrapped lines' height right.
+    setFixedWidth(360);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new Card(this);
+    outer->addWidget(card);
+    auto* box = card->body();
+    box->setContentsMargins(28, 28, 28, 24);
+    box->setSpacing(10);
+
+    auto* lockIcon = new Icon(QStringLiteral("lock"), 44, card);
+    lockIcon->setStroke(1.6);
+    lockIcon->setTint(Icon::Tint::Accent);
+    box->addWidget(lockIcon, 0, Qt::AlignHCenter);
+
+    const bool create = mode == PinCardState::Mode::Create;
+    auto* title = label(create ? QStringLiteral("Crea tu clave de dueño") : texts.title, "h2", card);
+    title->setObjectName(QStringLiteral("pinTitleLabel"));
+    title->setAlignment(Qt::AlignCenter);
+    box->addWidget(title);
+    auto* sub = label(create ? creationIntro() : texts.sub, "sub", card);
+    sub->setObjectName(QStringLiteral("pinSubLabel"));
+    sub->setAlignment(Qt::AlignCenter);
+    box->addWidget(sub);
+    box->addSpacing(6);
+
+    if (create) {
+        box->addWidget(fieldLabel(QStringLiteral("Nueva clave (4 a 6 números)"), card));
+        m_pin = pinField(QString(), card);
+        box->addWidget(m_pin);
+        box->addWidget(fieldLabel(QStringLiteral("Repite la clave"), card));
+        m_repeat = pinField(QString(), card);
+        m_repeat->setObjectName(QStringLiteral("repeatEdit"));
+        box->addWidget(m_repeat);
+        keepDigits(m_repeat, [this](const QString& t) { m_state.typeRepeat(t); }, [this] { return m_state.repeat(); });
+        connect(m_repeat, &QLineEdit::textEdited, this, &PinCard::refresh);
+        connect(m_repeat, &QLineEdit::returnPressed, this, &PinCard::submit);
+    } else {
+        m_pin = pinField(QStringLiteral("••••"), card);
+        box->addWidget(m_pin);
+        connect(m_pin, &QLineEdit::returnPressed, this, &PinCard::submit);
+    }
+    m_pin->setObjectName(QStringLiteral("pinEdit"));
+    keepDigits(m_pin, [this](const QString& t) { m_state.typePin(t); }, [this] { return m_state.pin(); });
+    connect(m_pin, &QLineEdit::textEdited, this, &PinCard::refresh);
+
+    m_message = label(QString(), "error", card);
+    m_message->setObjectName(QStringLiteral("pinMessageLabel"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->hide();
+    box->addWidget(m_message);
+
+    auto* go = button(create ? QStringLiteral("Crear clave y entrar") : texts.button, "primary", card);
+    go->setObjectName(QStringLiteral("pinButton"));
+    box->addSpacing(4);
+    box->addWidget(go);
+    connect(go, &QPushButton::clicked, this, &PinCard::submit);
+    setFocusProxy(m_pin);
+}
+
+void PinCard::refresh()
+{
+    m_message->setText(m_state.message());
+    m_message->setVisible(!m_state.message().isEmpty());
+    if (m_pin->text() != m_state.pin())
+        m_pin->setText(m_state.pin());
+}
+
+void PinCard::submit()
+{
+    if (m_state.submit()) {
+        emit success();
+        return;
+    }
+    refresh();
+    m_pin->setFocus();
+}
+
+PinModal::PinModal(OwnerLock& lock, QWidget* over, const QString& title, const QString& sub) : QWidget(over)
+{
+    setObjectName(QStringLiteral("pinModal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(over->rect());
+    over->installEventFilter(this);
+    auto* box = new QVBoxLayout(this);
+    box->setAlignment(Qt::AlignCenter);
+    m_card = new QWidget(this);
+    m_card->setFixedWidth(360);
+    auto* inner = new QVBoxLayout(m_card);
+    inner->setContentsMargins(0, 0, 0, 0);
+    PinCardTexts texts;
+    texts.title = title;
+    texts.sub = sub;
+    texts.button = QStringLiteral("Mostrar");
+    auto* card = new PinCard(PinCardState::Mode::Entry, lock, texts, m_card);
+    inner->addWidget(card);
+    auto* cancel = button(QStringLiteral("Cancelar"), "secondary", m_card);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    inner->addWidget(cancel);
+    box->addWidget(m_card);
+    connect(cancel, &QPushButton::clicked, this, &PinModal::close);
+    connect(card, &PinCard::success, this, [this] {
+        emit success();
+        close();
+    });
+    show();
+    raise();
+    card->setFocus();
+}
+
+void PinModal::close()
+{
+    emit closed();
+    QWidget::close();
+}
+
+void PinModal::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+void PinModal::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_card->geometry().contains(e->position().toPoint()))
+        close();
+}
+
+bool PinModal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+CambiarPin::CambiarPin(OwnerLock& lock, QWidget* parent) : QWidget(parent), m_state(lock)
+{
+    setObjectName(QStringLiteral("cambiarPin"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    m_warning = label(m_state.defaultWarning(), "warning", this);
+    m_warning->setObjectName(QStringLiteral("defaultWarningLabel"));
+    box->addWidget(m_warning);
+    box->addWidget(fieldLabel(QStringLiteral("Nueva clave"), this));
+    m_nueva = pinField(QStringLiteral("4 a 6 números"), this);
+    m_nueva->setObjectName(QStringLiteral("nuevaEdit"));
+    m_nueva->setAlignment(Qt::AlignLeft);
+    box->addWidget(m_nueva);
+    box->addWidget(fieldLabel(QStringLiteral("Repetir clave"), this));
+    m_repetir = pinField(QStringLiteral("repite la clave"), this);
+    m_repetir->setObjectName(QStringLiteral("repetirEdit"));
+    m_repetir->setAlignment(Qt::AlignLeft);
+    box->addWidget(m_repetir);
+    auto* save = button(QStringLiteral("Guardar clave"), "primary", this);
+    save->setObjectName(QStringLiteral("guardarClaveButton"));
+    box->addWidget(save);
+    m_message = label(QString(), "error", this);
+    m_message->setObjectName(QStringLiteral("cambiarMessageLabel"));
+    box->addWidget(m_message);
+    keepDigits(m_nueva, [this](const QString& t) { m_state.typeNueva(t); }, [this] { return m_state.nueva(); });
+    keepDigits(m_repetir, [this](const QString& t) { m_state.typeRepetir(t); }, [this] { return m_state.repetir(); });
+    connect(m_nueva, &QLineEdit::textEdited, this, &CambiarPin::refresh);
+    connect(m_repetir, &QLineEdit::textEdited, this, &CambiarPin::refresh);
+    auto submit = [this] {
+        m_state.guardar();
+        refresh();
+    };
+    connect(save, &QPushButton::clicked, this, submit);
+    connect(m_repetir, &QLineEdit::returnPressed, this, submit);
+    refresh();
+}
+
+void CambiarPin::refresh()
+{
+    m_warning->setText(m_state.defaultWarning());
+    m_warning->setVisible(m_state.showDefaultWarning());
+    if (m_nueva->text() != m_state.nueva())
+        m_nueva->setText(m_state.nueva());
+    if (m_repetir->text() != m_state.repetir())
+        m_repetir->setText(m_state.repetir());
+    m_message->setText(m_state.message());
+    m_message->setProperty("role", m_state.messageIsSuccess() ? QStringLiteral("ok") : QStringLiteral("error"));
+    m_message->style()->unpolish(m_message);
+    m_message->style()->polish(m_message);
+    m_message->setVisible(!m_state.message().isEmpty());
+}
+
+} // namespace kelu

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "owner_lock.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+namespace kelu {
+
+struct PinCardTexts
+{
+    QString title = QStringLiteral("Zona protegida");
+    QString sub = QStringLiteral("Esta sección es solo para el dueño o encargado. Ingresa el PIN.");
+    QString button = QStringLiteral("Entrar");
+};
+
+// The PIN card: entry mode, or creation mode while the default PIN is in force.
+class PinCard : public QWidget
+{
+    Q_OBJECT
+public:
+    PinCard(PinCardState::Mode mode, OwnerLock& lock, const PinCardTexts& texts = {}, QWidget* parent = nullptr);
+
+    const PinCardState& state() const { return m_state; }
+
+signals:
+    void success();
+
+private:
+    void submit();
+    void refresh();
+    PinCardState m_state;
+    QLineEdit* m_pin = nullptr;
+    QLineEdit* m_repeat = nullptr;
+    QLabel* m_message = nullptr;
+};
+
+// A masked PIN field; pair it with a state that keeps digits only, at most 6.
+QLineEdit* pinField(const QString& placeholder, QWidget* parent);
+
+// The PIN card in a dialog over the screen; Cancelar or a click outside closes it.
+class PinModal : public QWidget
+{
+    Q_OBJECT
+public:
+    PinModal(OwnerLock& lock, QWidget* over, const QString& title = QStringLiteral("Ver costos y ganancias"),
+             const QString& sub = QStringLiteral("Ingresa el PIN del dueño para mostrar estos datos."));
+
+    void close();
+
+signals:
+    void success();
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_card;
+};
+
+// The change-PIN form of the administrator screen.
+class CambiarPin : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CambiarPin(OwnerLock& lock, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    CambiarPinState m_state;
+    QLabel* m_warning;
+    QLineEdit* m_nueva;
+    QLineEdit* m_repetir;
+    QLabel* m_message;
+};
+
+} // namespace kelu

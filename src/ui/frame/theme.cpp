@@ -1,0 +1,179 @@
+#include "theme.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QPalette>
+
+// Resources of a static library are linked in only when something asks for them.
+static void initGuiResources()
+{
+    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace kelu {
+
+namespace {
+bool g_light = false;
+
+Tokens makeDark()
+{
+    Tokens t;
+    t.bg = QColor(0x0A, 0x0E, 0x14);
+    t.card = QColor(0x0F, 0x15, 0x20);
+    t.surface2 = QColor(0x16, 0x1E, 0x2B);
+    t.line = QColor(255, 255, 255, 18); // white at 7 %
+    t.text = QColor(0xF4, 0xF7, 0xFB);
+    t.text2 = QColor(0xAE, 0xB9, 0xC7);
+    t.text3 = QColor(0x6B, 0x76, 0x88);
+    t.text4 = QColor(0x46, 0x50, 0x60);
+    t.accent = QColor(0xE1, 0x66, 0x3F);
+    t.warm = QColor(0xF5, 0xA6, 0x23);
+    t.green = QColor(0x2E, 0xD8, 0xA3);
+    t.shadowNear = QColor(0, 0, 0, 77);
+    t.shadowFar = QColor(0, 0, 0, 107);
+    return t;
+}
+
+Tokens makeLight()
+{
+    Tokens t;
+    t.bg = QColor(0xEE, 0xF1, 0xF6);
+    t.card = QColor(0xFF, 0xFF, 0xFF);
+    t.surface2 = QColor(0xF4, 0xF7, 0xFB);
+    t.line = QColor(0xE3, 0xE9, 0xF1);
+    t.text = QColor(0x0E, 0x16, 0x22);
+    t.text2 = QColor(0x45, 0x51, 0x5F);
+    t.text3 = QColor(0x6B, 0x77, 0x88);
+    t.text4 = QColor(0x9A, 0xA6, 0xB5);
+    t.accent = QColor(0xC6, 0x4E, 0x2C);
+    t.warm = QColor(0xC7, 0x84, 0x1A);
+    t.green = QColor(0x0F, 0xA9, 0x7C);
+    t.shadowNear = QColor(16, 32, 64, 15);
+    t.shadowFar = QColor(16, 32, 64, 26);
+    return t;
+}
+} // namespace
+
+const Tokens& Theme::tokens(bool light)
+{
+    static const Tokens dark = makeDark();
+    static const Tokens lightT = makeLight();
+    return light ? lightT : dark;
+}
+
+const Tokens& Theme::current()
+{
+    return tokens(g_light);
+}
+
+bool Theme::isLight()
+{
+    return g_light;
+}
+
+QString Theme::css(const QColor& c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QLinearGradient Theme::primaryGradient(const QRectF& rect)
+{
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    g.setColorAt(0, colors::CORAL);
+    g.setColorAt(1, colors::CORAL_LIGHT);
+    return g;
+}
+
+void Theme::loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    initGuiResources();
+    QDirIterator it(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
+    while (it.hasNext())
+        QFontDatabase::addApplicationFont(it.next());
+}
+
+QString Theme::styleSheet(bool light)
+{
+    const Tokens& t = tokens(light);
+    QString s = QStringLiteral(R"(
+* { font-family: "DM Sans"; }
+QWidget { color: @text; font-size: 14px; }
+QToolTip { background: @card; color: @text; border: 1px solid @line; padding: 6px; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar::handle:vertical { background: @line; border-radius: 4px; min-height: 30px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+QFrame[card="true"] { background: @card; border: 1px solid @line; border-radius: 16px; }
+QFrame[card="true"][alert="true"] { border: 1px solid #E1663F; }
+QFrame[panel="true"] { background: @surface2; border: 1px solid @line; border-radius: 12px; }
+QLabel { background: transparent; }
+QLabel[role="h"] { font-family: "Outfit"; font-weight: 800; font-size: 26px; color: @text; }
+QLabel[role="h2"] { font-family: "Outfit"; font-weight: 700; font-size: 17px; color: @text; }
+QLabel[role="sub"] { color: @text3; font-size: 14px; }
+QLabel[role="label"] { color: @text3; font-size: 12px; font-weight: 600; }
+QLabel[role="hint"] { color: @text4; font-size: 12px; }
+QLabel[role="body"] { color: @text2; font-size: 14px; }
+QLabel[role="figure"] { font-family: "Outfit"; font-weight: 800; font-size: 28px; }
+QLabel[role="brand"] { font-family: "Outfit"; font-weight: 900; font-size: 20px; color: @text; letter-spacing: 1px; }
+QLabel[role="brandsub"] { color: @accent; font-size: 9px; font-weight: 700; letter-spacing: 1.5px; }
+QLabel[role="error"] { color: #E1663F; font-size: 13px; font-weight: 600; }
+QLabel[role="good"] { color: @green; font-size: 14px; font-weight: 600; }
+QLabel[role="ok"] { color: #2ED8A3; font-size: 13px; font-weight: 600; }
+QLabel[role="warning"] { color: @text; background: rgba(225,102,63,20); border: 1px solid #E1663F; border-radius: 12px; padding: 10px 12px; }
+QLabel[role="ratelabel"] { color: @text3; font-size: 12px; }
+QLabel[role="rate"] { color: @text; font-family: "Outfit"; font-weight: 800; font-size: 15px; }
+QPushButton { font-size: 14px; }
+QPushButton[kind="primary"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E1663F, stop:1 #F0987A); color: #0B1018; border: none; border-radius: 12px; padding: 12px 16px; font-weight: 700; }
+QPushButton[kind="primary"]:hover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E8724C, stop:1 #F4A68B); }
+QPushButton[kind="primary"]:disabled { background: @surface2; color: @text4; }
+QPushButton[kind="saved"] { background: #2ED8A3; color: #0B1018; border: none; border-radius: 12px; padding: 12px 16px; font-weight: 700; }
+QPushButton[kind="secondary"] { background: @surface2; color: @text; border: 1px solid @line; border-radius: 12px; padding: 10px 14px; font-weight: 600; }
+QPushButton[kind="secondary"]:hover { border-color: @accent; }
+QPushButton[kind="ghost"] { background: transparent; color: @text2; border: 1px solid @line; border-radius: 12px; padding: 8px 12px; }
+QPushButton[kind="ghost"]:hover { color: @text; background: @surface2; }
+QLineEdit { background: @surface2; color: @text; border: 1px solid @line; border-radius: 12px; padding: 10px 12px; font-size: 15px; selection-background-color: @accent; }
+QLineEdit:focus { border: 1px solid @accent; }
+QWidget#sidebar, QWidget#topbar, QWidget#drawer { background: @bg; }
+QWidget#sidebar { border-right: 1px solid @line; }
+QWidget#topbar { border-bottom: 1px solid @line; }
+QWidget#drawer { border-bottom: 1px solid @line; }
+)");
+    const std::pair<const char*, QColor> vars[] = {
+        {"@surface2", t.surface2}, {"@text2", t.text2}, {"@text3", t.text3}, {"@text4", t.text4},
+        {"@accent", t.accent},     {"@card", t.card},   {"@line", t.line},   {"@text", t.text},
+        {"@bg", t.bg},             {"@green", t.green},
+    };
+    for (const auto& [name, colour] : vars)
+        s.replace(QLatin1String(name), css(colour));
+    return s;
+}
+
+void Theme::apply(QApplication& app, bool light)
+{
+    g_light = light;
+    const Tokens& t = tokens(light);
+    QPalette p;
+    p.setColor(QPalette::Window, t.bg);
+    p.setColor(QPalette::WindowText, t.text);
+    p.setColor(QPalette::Base, t.surface2);
+    p.setColor(QPalette::AlternateBase, t.card);
+    p.setColor(QPalette::Text, t.text);
+    p.setColor(QPalette::Button, t.surface2);
+    p.setColor(QPalette::ButtonText, t.text);
+    p.setColor(QPalette::Highlight, t.accent);
+    p.setColor(QPalette::HighlightedText, colors::INK);
+    p.setColor(QPalette::PlaceholderText, t.text4);
+    p.setColor(QPalette::ToolTipBase, t.card);
+    p.setColor(QPalette::ToolTipText, t.text);
+    app.setPalette(p);
+    app.setStyleSheet(styleSheet(light));
+}
+
+} // namespace kelu

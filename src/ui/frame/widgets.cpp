@@ -1,0 +1,105 @@
+#include "widgets.h"
+
+#include "theme.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+namespace {
+// Layouts ask a wrapped label its height for the width they offer, which may be more than the
+// label's maximum width; answer for the width it will really have.
+class WrapLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int w) const override { return QLabel::heightForWidth(std::min(w, maximumWidth())); }
+};
+} // namespace
+
+QLabel* label(const QString& text, const char* role, QWidget* parent)
+{
+    auto* l = new WrapLabel(text, parent);
+    const QString r = QString::fromLatin1(role);
+    l->setProperty("role", r);
+    // Headings stay on one line; wrapped headings get their height before the style sheet's size.
+    l->setWordWrap(r != QLatin1String("h") && r != QLatin1String("h2"));
+    l->ensurePolished(); // size hints from the style sheet's font, not the default one
+    return l;
+}
+
+QPushButton* button(const QString& text, const char* kind, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setProperty("kind", QString::fromLatin1(kind));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this))
+{
+    setProperty("card", true);
+    m_body->setContentsMargins(20, 18, 20, 18);
+    m_body->setSpacing(8);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 8);
+    shadow->setColor(Theme::current().shadowFar);
+    setGraphicsEffect(shadow);
+}
+
+void Card::setAlert(bool alert)
+{
+    setProperty("alert", alert);
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+H::H(const QString& title, const QString& sub, QWidget* parent) : QWidget(parent)
+{
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 6);
+    box->setSpacing(4);
+    auto* t = label(title, "h", this);
+    t->setObjectName(QStringLiteral("headingLabel"));
+    box->addWidget(t);
+    if (!sub.isEmpty()) {
+        auto* s = label(sub, "sub", this);
+        s->setObjectName(QStringLiteral("subLabel"));
+        s->setMaximumWidth(620);
+        box->addWidget(s);
+    }
+}
+
+Badge::Badge(const QString& text, const QColor& color, QWidget* parent) : QLabel(text, parent)
+{
+    QColor bg = color;
+    bg.setAlpha(0x1F);
+    setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 9px; "
+                                 "font-size: 11px; font-weight: 700;")
+                      .arg(Theme::css(color), Theme::css(bg)));
+}
+
+Toggle::Toggle(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(42, 24);
+}
+
+void Toggle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? colors::GREEN : Theme::current().line);
+    p.drawRoundedRect(rect(), 12, 12);
+    p.setBrush(Qt::white);
+    const int x = isChecked() ? width() - 21 : 3;
+    p.drawEllipse(QRect(x, 3, 18, 18));
+}
+
+} // namespace kelu

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+class QVBoxLayout;
+
+namespace kelu {
+
+// A panel in the card colour with a thin border, rounded corners and a soft shadow.
+class Card : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit Card(QWidget* parent = nullptr);
+    QVBoxLayout* body() const { return m_body; }
+    void setAlert(bool alert);
+
+private:
+    QVBoxLayout* m_body;
+};
+
+// A screen heading with an optional sub-line.
+class H : public QWidget
+{
+    Q_OBJECT
+public:
+    H(const QString& title, const QString& sub = {}, QWidget* parent = nullptr);
+};
+
+// A small bold label in a colour, on the same colour at 12 %.
+class Badge : public QLabel
+{
+    Q_OBJECT
+public:
+    Badge(const QString& text, const QColor& color, QWidget* parent = nullptr);
+};
+
+// An on/off switch, 42 × 24.
+class Toggle : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit Toggle(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {42, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+QLabel* label(const QString& text, const char* role, QWidget* parent = nullptr);
+QPushButton* button(const QString& text, const char* kind, QWidget* parent = nullptr);
+
+} // namespace kelu

@@ -1,0 +1,107 @@
+// Renders the built screens from a sample restaurant to PNG files, in both themes and both layouts.
+#include "host/main_window.h"
+#include "model/clock.h"
+#include "sample_restaurant.h"
+#include "store/persistence.h"
+#include "ui/frame/app.h"
+#include "ui/frame/pin.h"
+#include "ui/frame/pin_card.h"
+#include "ui/frame/bcv_editor.h"
+#include "ui/frame/widgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cstdio>
+
+using namespace kelu;
+
+namespace {
+QString g_out;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+void save(QWidget* w, const QString& name)
+{
+    settle();
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    w->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setApplicationName(QStringLiteral("com.kelu.pos"));
+    QApplication qapp(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(g_out);
+    QTemporaryDir tmp;
+    Clock::setFixed(QDateTime(QDate::currentDate(), QTime(20, 15)).toMSecsSinceEpoch());
+
+    Persistence persistence(tmp.filePath(QStringLiteral("kelu.db")), nullptr);
+    MainWindow window;
+    window.setMinimumSize(300, 300); // the narrow layout only shows below the window's minimum width
+    auto* app = new App(persistence);
+    window.setCentralWidget(app);
+    fillSampleRestaurant(app->data(), Clock::nowMs());
+    app->restart();
+    window.show();
+
+    for (const bool light : {false, true}) {
+        const QString theme = light ? QStringLiteral("light") : QStringLiteral("dark");
+        if (app->data().lightTheme() != light)
+            app->toggleTheme();
+        for (const bool narrow : {false, true}) {
+            const QString layout = narrow ? QStringLiteral("narrow") : QStringLiteral("wide");
+            window.resize(narrow ? QSize(820, 900) : QSize(1280, 800));
+            settle();
+            app->lock().bloquear();
+            app->go(QStringLiteral("home"));
+            save(&window, QStringLiteral("home-locked-%1-%2").arg(theme, layout));
+            app->go(QStringLiteral("inventario"));
+            save(&window, QStringLiteral("pin-create-%1-%2").arg(theme, layout));
+            if (narrow) {
+                app->frame().toggleMenu();
+                save(&window, QStringLiteral("drawer-%1").arg(theme));
+                app->frame().toggleMenu();
+            }
+            app->lock().open();
+            app->go(QStringLiteral("home"));
+            save(&window, QStringLiteral("home-unlocked-%1-%2").arg(theme, layout));
+            app->lock().bloquear();
+            app->data().setPinText(pin::hashed(QStringLiteral("2580")));
+            app->go(QStringLiteral("admin"));
+            save(&window, QStringLiteral("pin-entry-%1-%2").arg(theme, layout));
+            auto* modal = new PinModal(app->lock(), app);
+            save(&window, QStringLiteral("pin-modal-%1-%2").arg(theme, layout));
+            modal->close();
+            app->data().setPinText(QString());
+        }
+        // The change-PIN form and the rate editor as the settings screen will hold them.
+        QWidget panel;
+        panel.setObjectName(QStringLiteral("app"));
+        panel.setAutoFillBackground(true);
+        auto* box = new QVBoxLayout(&panel);
+        box->setContentsMargins(24, 24, 24, 24);
+        auto* card = new Card(&panel);
+        card->body()->addWidget(label(QStringLiteral("🔐 Clave del dueño"), "h2", card));
+        card->body()->addWidget(new CambiarPin(app->lock(), card));
+        box->addWidget(card);
+        auto* rate = new Card(&panel);
+        rate->body()->addWidget(new BcvEditor(app->data().bcv(), [](double) {}, rate));
+        box->addWidget(rate);
+        panel.resize(460, 720);
+        panel.show();
+        save(&panel, QStringLiteral("cambiar-pin-%1").arg(theme));
+    }
+    return 0;
+}
