@@ -49,7 +49,8 @@ void App::restart()
     connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         Theme::apply(*app, m_data->lightTheme());
-    delete m_screen;
+    retire(m_screen);
+    m_screen = nullptr;
     m_frame.go(QStringLiteral("home"));
     buildChrome();
 }
@@ -180,7 +181,8 @@ void App::buildChrome()
     // a new choice builds it afresh.
     if (m_screen)
         m_screen->setParent(nullptr);
-    delete m_root;
+    retire(m_root);
+    m_root = nullptr;
     m_drawer = nullptr;
     m_root = new QWidget(this);
     layout()->addWidget(m_root);
@@ -244,8 +246,19 @@ void App::placeDrawer()
 
 void App::buildScreen()
 {
-    delete m_screen; // built afresh, and the navigation marks it
+    retire(m_screen); // built afresh, and the navigation marks it
+    m_screen = nullptr;
     buildChrome();
+}
+
+void App::retire(QWidget* w)
+{
+    // Often a button inside it is still emitting the click that led here.
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
 }
 
 QWidget* App::makeScreen(const QString& id)

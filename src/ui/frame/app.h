@@ -44,6 +44,7 @@ private:
     void buildChrome();
     void buildScreen();
     void placeDrawer();
+    static void retire(QWidget* w);
     QWidget* makeScreen(const QString& id);
     QWidget* sidebar();
     QWidget* topbar();
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<AppData> m_data;
     std::unique_ptr<OwnerLock> m_lock;
     FrameState m_frame;
-    QWidget* m_root = nullptr;
+    QPointer<QWidget> m_root;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnBox = nullptr;
     QWidget* m_drawer = nullptr;

@@ -1,0 +1,277 @@
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "ui/frame/app.h"
+#include "ui/frame/icons.h"
+#include "ui/frame/nav_list.h"
+#include "ui/frame/widgets.h"
+#include "ui/frame/pin.h"
+#include "ui/frame/pin_card.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+Ptr<Ingrediente> lowIng(int i)
+{
+    Ingrediente g;
+    g.id = QStringLiteral("i%1").arg(i);
+    g.name = QStringLiteral("Ingrediente %1").arg(i);
+    g.emoji = QStringLiteral("🧀");
+    g.unit = QStringLiteral("g");
+    g.stock = i;
+    return share(g);
+}
+} // namespace
+
+class TstApp : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+    std::unique_ptr<Persistence> m_p;
+    std::unique_ptr<App> m_app;
+
+    App& app() { return *m_app; }
+    template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
+    void click(const QString& name)
+    {
+        auto* w = find<QAbstractButton>(name);
+        QVERIFY2(w, qPrintable(name));
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    QString pinTitle()
+    {
+        auto* l = find<QLabel>(QStringLiteral("pinTitleLabel"));
+        return l ? l->text() : QString();
+    }
+
+private slots:
+    void initTestCase() { setDefaultPinForTests(QStringLiteral("0735")); }
+    void init()
+    {
+        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("t%1.db").arg(++m_n)), nullptr);
+        m_app = std::make_unique<App>(*m_p);
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_p.reset();
+    }
+
+    void layoutSwitchesAt860()
+    {
+        QVERIFY(find(QStringLiteral("sidebar")));
+        app().go(QStringLiteral("menu"));
+        QPointer<QWidget> before = app().screenWidget();
+        app().resize(859, 700);
+        QTRY_VERIFY(find(QStringLiteral("topbar")));
+        QVERIFY(!find(QStringLiteral("sidebar")));
+        QTRY_VERIFY(!before); // the same screen, built afresh
+        QCOMPARE(app().frame().screen(), QStringLiteral("menu"));
+        auto* menu = find<QPushButton>(QStringLiteral("menuButton"));
+        QCOMPARE(menu->text(), QStringLiteral("☰"));
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(find(QStringLiteral("drawer")));
+        QCOMPARE(find<QPushButton>(QStringLiteral("menuButton"))->text(), QStringLiteral("✕"));
+        click(QStringLiteral("homeNavButton"));
+        QVERIFY(!find(QStringLiteral("drawer")));
+        app().resize(860, 700);
+        QTRY_VERIFY(find(QStringLiteral("sidebar")));
+        QVERIFY(!find(QStringLiteral("topbar")));
+    }
+
+    void firstStartCreatesPinAtLockedEntry()
+    {
+        click(QStringLiteral("inventarioNavButton"));
+        QCOMPARE(pinTitle(), QStringLiteral("Crea tu clave de dueño"));
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("1111"));
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("repeatEdit")), QStringLiteral("1111"));
+        click(QStringLiteral("pinButton"));
+        QCOMPARE(find<QLabel>(QStringLiteral("pinMessageLabel"))->text(),
+                 QStringLiteral("Elige una clave menos obvia (no 0735, 0000 ni números repetidos)."));
+        find<QLineEdit>(QStringLiteral("pinEdit"))->clear();
+        find<QLineEdit>(QStringLiteral("repeatEdit"))->clear();
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("2580"));
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("repeatEdit")), QStringLiteral("2580"));
+        click(QStringLiteral("pinButton"));
+        QVERIFY(app().lock().unlocked());
+        QTRY_VERIFY(find(QStringLiteral("inventarioScreen")));
+        m_p->store().flush();
+        const QString stored = QString::fromStdString(m_p->store().text(keys::pin).value_or(""));
+        QCOMPARE(stored.size(), 97);
+        QVERIFY(pin::isHashed(stored));
+        // The navigation no longer shows locks.
+        QVERIFY(!find<NavButton>(QStringLiteral("adminNavButton"))->showsLock());
+    }
+
+    void lockedEntryTitlesTheCard_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("compras") << "compras" << "Compras";
+        QTest::addRow("precios") << "precios" << "Calcular precio";
+        QTest::addRow("balance") << "balance" << "Balance";
+        QTest::addRow("reportes") << "reportes" << "Reportes";
+        QTest::addRow("admin") << "admin" << "Administrador";
+    }
+    void lockedEntryTitlesTheCard()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        app().data().setPinText(pin::hashed(QStringLiteral("2580")));
+        QVERIFY(find<NavButton>(entry + QStringLiteral("NavButton"))->showsLock());
+        click(entry + QStringLiteral("NavButton"));
+        QCOMPARE(pinTitle(), title);
+        QVERIFY(find(QStringLiteral("gate")));
+        // Unlocked entries never show the card.
+        click(QStringLiteral("menuNavButton"));
+        QVERIFY(!find(QStringLiteral("gate")));
+    }
+
+    void wrongPinThenRight()
+    {
+        app().data().setPinText(pin::hashed(QStringLiteral("2580")));
+        app().go(QStringLiteral("admin"));
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("9999"));
+        QTest::keyClick(find<QLineEdit>(QStringLiteral("pinEdit")), Qt::Key_Return);
+        QCOMPARE(find<QLabel>(QStringLiteral("pinMessageLabel"))->text(), QStringLiteral("PIN incorrecto"));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("pinEdit"))->text(), QString());
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("2580"));
+        QTest::keyClick(find<QLineEdit>(QStringLiteral("pinEdit")), Qt::Key_Return);
+        QTRY_VERIFY(find(QStringLiteral("adminScreen")));
+    }
+
+    void pinFieldsKeepSixDigits()
+    {
+        app().data().setPinText(pin::hashed(QStringLiteral("2580")));
+        app().go(QStringLiteral("admin"));
+        auto* field = find<QLineEdit>(QStringLiteral("pinEdit"));
+        QTest::keyClicks(field, QStringLiteral("1a2 b3-4567"));
+        QCOMPARE(field->text(), QStringLiteral("123456"));
+        field->clear();
+        field->setFocus();
+        field->insert(QStringLiteral("98 76"));
+        emit field->textEdited(field->text()); // a paste
+        QCOMPARE(field->text(), QStringLiteral("9876"));
+    }
+
+    void clearPinFromBackupOpensAndIsHashed()
+    {
+        app().data().setPinText(QStringLiteral("4826"));
+        app().go(QStringLiteral("balance"));
+        QCOMPARE(pinTitle(), QStringLiteral("Balance")); // entry mode, not creation
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("4826"));
+        click(QStringLiteral("pinButton"));
+        QVERIFY(app().lock().unlocked());
+        QVERIFY(pin::isHashed(app().data().pinText()));
+    }
+
+    void homeFiguresFollowTheLock()
+    {
+        QVERIFY(find(QStringLiteral("ventasCard")));
+        QVERIFY(!find(QStringLiteral("gananciaCard")));
+        QVERIFY(find(QStringLiteral("platosCard")));
+        QCOMPARE(find(QStringLiteral("mesasCard"))->findChild<QLabel*>(QStringLiteral("valueLabel"))->text(),
+                 QStringLiteral("0/0"));
+        app().lock().open();
+        QTRY_VERIFY(find(QStringLiteral("gananciaCard")));
+        app().go(QStringLiteral("admin"));
+        app().bloquear();
+        QCOMPARE(app().frame().screen(), QStringLiteral("home"));
+        QVERIFY(find(QStringLiteral("home")));
+        QVERIFY(!find(QStringLiteral("gananciaCard")));
+    }
+
+    void pinDialogWithDefaultOpensEverything()
+    {
+        auto* modal = new PinModal(app().lock(), m_app.get());
+        QPointer<PinModal> guard(modal);
+        QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("pinEdit")), QStringLiteral("0735"));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("pinButton")), Qt::LeftButton);
+        QVERIFY(app().lock().unlocked());
+        QTRY_VERIFY(!guard);
+        click(QStringLiteral("reportesNavButton"));
+        QVERIFY(!find(QStringLiteral("gate")));
+    }
+
+    void pinDialogCancels()
+    {
+        auto* modal = new PinModal(app().lock(), m_app.get());
+        QPointer<PinModal> guard(modal);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        QVERIFY(!app().lock().unlocked());
+    }
+
+    void lowIngredientsCard()
+    {
+        Lista<Ingrediente> ings;
+        for (int i = 1; i <= 6; ++i)
+            ings.push_back(lowIng(i));
+        app().data().ings.set(ings);
+        app().go(QStringLiteral("menu"));
+        app().go(QStringLiteral("home"));
+        const auto rows = m_app->findChildren<QLabel*>(QStringLiteral("bajoLabel"));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.first()->text(), QStringLiteral("🧀  Ingrediente 1"));
+        QVERIFY(find<Card>(QStringLiteral("bajosCard"))->property("alert").toBool());
+        click(QStringLiteral("verInventarioButton"));
+        QCOMPARE(app().frame().screen(), QStringLiteral("inventario"));
+        QVERIFY(find(QStringLiteral("gate")));
+    }
+
+    void allInOrderWithoutLowIngredients()
+    {
+        QCOMPARE(find<QLabel>(QStringLiteral("todoEnOrdenLabel"))->text(), QStringLiteral("Todo en orden ✓ Ninguno está bajo."));
+        click(QStringLiteral("nuevaComandaButton"));
+        QCOMPARE(app().frame().screen(), QStringLiteral("comanda"));
+    }
+
+    void themeSurvivesRestart()
+    {
+        QVERIFY(!app().data().lightTheme());
+        QCOMPARE(find<QPushButton>(QStringLiteral("themeButton"))->text(), QStringLiteral("Modo claro"));
+        click(QStringLiteral("themeButton"));
+        QVERIFY(app().data().lightTheme());
+        QCOMPARE(find<QPushButton>(QStringLiteral("themeButton"))->text(), QStringLiteral("Modo oscuro"));
+        m_app.reset();
+        m_app = std::make_unique<App>(*m_p);
+        QVERIFY(app().data().lightTheme());
+        click(QStringLiteral("themeButton"));
+    }
+
+    void restartDropsLockAndShowsHome()
+    {
+        app().lock().open();
+        app().go(QStringLiteral("admin"));
+        app().restart();
+        QVERIFY(!app().lock().unlocked());
+        QCOMPARE(app().frame().screen(), QStringLiteral("home"));
+    }
+
+    void rateShownInTheFrame()
+    {
+        app().data().updateBcv(40);
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("rateLabel"))->text(), QStringLiteral("Bs 40.00 / $"));
+        app().data().updateBcv(92.47);
+    }
+
+    void iconSet()
+    {
+        QCOMPARE(ICON_PATHS().size(), 25);
+        for (const auto& name : ICON_PATHS())
+            QVERIFY2(!iconPixmap(name, Qt::white).isNull(), qPrintable(name));
+        QVERIFY(iconPixmap(QStringLiteral("rocket"), Qt::white).isNull());
+    }
+};
+
+QTEST_MAIN(TstApp)
+#include "tst_app.moc"
