@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QStyle>
@@ -49,6 +50,15 @@ Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this))
     shadow->setOffset(0, 8);
     shadow->setColor(Theme::current().shadowFar);
     setGraphicsEffect(shadow);
+}
+
+void Card::changeEvent(QEvent* e)
+{
+    // A new theme restyles the program; the shadow follows it.
+    if (e->type() == QEvent::StyleChange)
+        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
+            shadow->setColor(Theme::current().shadowFar);
+    QFrame::changeEvent(e);
 }
 
 void Card::setAlert(bool alert)

@@ -19,6 +19,9 @@ public:
     QVBoxLayout* body() const { return m_body; }
     void setAlert(bool alert);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     QVBoxLayout* m_body;
 };
