@@ -45,6 +45,22 @@ void OwnerLock::bloquear()
     emit changed(false);
 }
 
+namespace {
+// The first rule a new PIN breaks, in the order the owner is told; empty when it is good.
+QString newPinProblem(const QString& nuevo, const QString& repeat, const QString& obvious)
+{
+    switch (pin::validateNew(nuevo, defaultPin())) {
+    case pin::NewPinError::Length:
+        return QStringLiteral("La clave debe tener de 4 a 6 números.");
+    case pin::NewPinError::Obvious:
+        return obvious;
+    case pin::NewPinError::None:
+        break;
+    }
+    return repeat == nuevo ? QString() : QStringLiteral("Las dos claves no coinciden.");
+}
+} // namespace
+
 void PinCardState::typePin(const QString& text)
 {
     m_pin = pin::digitsOnly(text);
@@ -66,21 +82,11 @@ bool PinCardState::submit()
         m_pin.clear();
         return false;
     }
-    switch (pin::validateNew(m_pin, defaultPin())) {
-    case pin::NewPinError::Length:
-        m_message = QStringLiteral("La clave debe tener de 4 a 6 números.");
+    m_message = newPinProblem(m_pin, m_repeat,
+                              QStringLiteral("Elige una clave menos obvia (no ") + defaultPin() +
+                                  QStringLiteral(", 0000 ni números repetidos)."));
+    if (!m_message.isEmpty())
         return false;
-    case pin::NewPinError::Obvious:
-        m_message = QStringLiteral("Elige una clave menos obvia (no ") + defaultPin() +
-                    QStringLiteral(", 0000 ni números repetidos).");
-        return false;
-    case pin::NewPinError::None:
-        break;
-    }
-    if (m_repeat != m_pin) {
-        m_message = QStringLiteral("Las dos claves no coinciden.");
-        return false;
-    }
     m_lock.cambiarPin(m_pin);
     m_lock.open();
     return true;
@@ -107,21 +113,11 @@ void CambiarPinState::typeRepetir(const QString& text)
 bool CambiarPinState::guardar()
 {
     m_ok = false;
-    switch (pin::validateNew(m_nueva, defaultPin())) {
-    case pin::NewPinError::Length:
-        m_message = QStringLiteral("La clave debe tener de 4 a 6 números.");
+    m_message = newPinProblem(m_nueva, m_repetir,
+                              QStringLiteral("Esa clave es muy fácil de adivinar. Evita ") + defaultPin() +
+                                  QStringLiteral(", 0000 o números repetidos."));
+    if (!m_message.isEmpty())
         return false;
-    case pin::NewPinError::Obvious:
-        m_message = QStringLiteral("Esa clave es muy fácil de adivinar. Evita ") + defaultPin() +
-                    QStringLiteral(", 0000 o números repetidos.");
-        return false;
-    case pin::NewPinError::None:
-        break;
-    }
-    if (m_repetir != m_nueva) {
-        m_message = QStringLiteral("Las dos claves no coinciden.");
-        return false;
-    }
     m_lock.cambiarPin(m_nueva);
     m_nueva.clear();
     m_repetir.clear();
