@@ -8,6 +8,13 @@
 #include "ui/frame/pin_card.h"
 #include "ui/frame/bcv_editor.h"
 #include "ui/frame/widgets.h"
+#include "ui/menu/menu.h"
+#include "ui/menu/picker_state.h"
+#include "ui/menu/plato_modal.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +92,29 @@ int main(int argc, char** argv)
             save(&window, QStringLiteral("pin-modal-%1-%2").arg(theme, layout));
             modal->close();
             app->data().setPinText(QString());
+
+            // Menu, dish editor and inventory, as the owner sees them.
+            app->lock().open();
+            app->go(QStringLiteral("menu"));
+            save(&window, QStringLiteral("menu-%1-%2").arg(theme, layout));
+            auto* menu = qobject_cast<Menu*>(app->screenWidget());
+            menu->abrirEditar(app->data().platos.value()[0]);
+            save(&window, QStringLiteral("editor-%1-%2").arg(theme, layout));
+            auto* editor = app->findChild<PlatoModal*>();
+            editor->state().addRow();
+            editor->state().pickInRow(static_cast<int>(editor->state().rows.size()) - 1, NUEVO_INGREDIENTE);
+            editor->state().rows.last().nName = QStringLiteral("Tocineta");
+            editor->state().rows.last().q = QStringLiteral("30");
+            editor->state().rows.last().nCost = QStringLiteral("0.012");
+            QMetaObject::invokeMethod(editor, "rebuildRows");
+            settle();
+            if (auto* scroll = editor->findChild<QScrollArea*>())
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            save(&window, QStringLiteral("editor-nuevo-ingrediente-%1-%2").arg(theme, layout));
+            editor->close();
+            app->go(QStringLiteral("inventario"));
+            save(&window, QStringLiteral("inventario-%1-%2").arg(theme, layout));
+            app->lock().bloquear();
         }
         // The change-PIN form and the rate editor as the settings screen will hold them.
         QWidget panel;

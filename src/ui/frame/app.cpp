@@ -10,6 +10,8 @@
 #include "pin_card.h"
 #include "theme.h"
 #include "widgets.h"
+#include "ui/menu/inventario.h"
+#include "ui/menu/menu.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -290,6 +292,10 @@ QWidget* App::makeScreen(const QString& id)
         box->addStretch();
         return gate;
     }
+    if (id == QLatin1String("menu"))
+        return new Menu(*m_data, *m_lock, this);
+    if (id == QLatin1String("inventario"))
+        return new Inventario(m_data->ings.value(), [this](Lista<Ingrediente> l) { m_data->ings.set(std::move(l)); });
     // Screens still to come show their heading.
     auto* soon = new QWidget;
     soon->setObjectName(QString::fromLatin1(entry ? entry->id : "unknown") + QStringLiteral("Screen"));

@@ -41,6 +41,12 @@ void AppData::updateBcv(double rate)
     emit bcvChanged(rate);
 }
 
+FinCfg AppData::openFinanzas()
+{
+    const Persist<FinCfg> cell(m_store, keys::finanzas, FinCfg{});
+    return cell.value();
+}
+
 void AppData::setPinText(const QString& text)
 {
     m_pin = text;

@@ -33,6 +33,10 @@ public:
     QString pinText() const { return m_pin; }
     void setPinText(const QString& text);
 
+    // The finance settings as they are stored now; like every opening of their cell, this writes
+    // them back (so the default is stored when the key is absent).
+    FinCfg openFinanzas();
+
     // Reads the rate into the global value; the fallback when absent, unreadable or not positive.
     static double loadBcv(Store& store);
 

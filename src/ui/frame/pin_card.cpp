@@ -5,11 +5,8 @@
 #include "theme.h"
 #include "widgets.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -127,28 +124,26 @@ void PinCard::submit()
     m_pin->setFocus();
 }
 
-PinModal::PinModal(OwnerLock& lock, QWidget* over, const QString& title, const QString& sub) : QWidget(over)
+PinModal::PinModal(OwnerLock& lock, QWidget* over, const QString& title, const QString& sub) : Overlay(over)
 {
     setObjectName(QStringLiteral("pinModal"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(over->rect());
-    over->installEventFilter(this);
     auto* box = new QVBoxLayout(this);
     box->setAlignment(Qt::AlignCenter);
-    m_card = new QWidget(this);
-    m_card->setFixedWidth(360);
-    auto* inner = new QVBoxLayout(m_card);
+    auto* holder = new QWidget(this);
+    holder->setFixedWidth(360);
+    auto* inner = new QVBoxLayout(holder);
     inner->setContentsMargins(0, 0, 0, 0);
     PinCardTexts texts;
     texts.title = title;
     texts.sub = sub;
     texts.button = QStringLiteral("Mostrar");
-    auto* card = new PinCard(PinCardState::Mode::Entry, lock, texts, m_card);
+    auto* card = new PinCard(PinCardState::Mode::Entry, lock, texts, holder);
     inner->addWidget(card);
-    auto* cancel = button(QStringLiteral("Cancelar"), "secondary", m_card);
+    auto* cancel = button(QStringLiteral("Cancelar"), "secondary", holder);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     inner->addWidget(cancel);
-    box->addWidget(m_card);
+    box->addWidget(holder);
+    setCard(holder);
     connect(cancel, &QPushButton::clicked, this, &PinModal::close);
     connect(card, &PinCard::success, this, [this] {
         emit success();
@@ -157,31 +152,6 @@ PinModal::PinModal(OwnerLock& lock, QWidget* over, const QString& title, const Q
     show();
     raise();
     card->setFocus();
-}
-
-void PinModal::close()
-{
-    emit closed();
-    QWidget::close();
-}
-
-void PinModal::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 150));
-}
-
-void PinModal::mousePressEvent(QMouseEvent* e)
-{
-    if (!m_card->geometry().contains(e->position().toPoint()))
-        close();
-}
-
-bool PinModal::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
 }
 
 CambiarPin::CambiarPin(OwnerLock& lock, QWidget* parent) : QWidget(parent), m_state(lock)

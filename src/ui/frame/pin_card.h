@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay.h"
 #include "owner_lock.h"
 
 #include <QWidget>
@@ -42,26 +43,15 @@ private:
 QLineEdit* pinField(const QString& placeholder, QWidget* parent);
 
 // The PIN card in a dialog over the screen; Cancelar or a click outside closes it.
-class PinModal : public QWidget
+class PinModal : public Overlay
 {
     Q_OBJECT
 public:
     PinModal(OwnerLock& lock, QWidget* over, const QString& title = QStringLiteral("Ver costos y ganancias"),
              const QString& sub = QStringLiteral("Ingresa el PIN del dueño para mostrar estos datos."));
 
-    void close();
-
 signals:
     void success();
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* m_card;
 };
 
 // The change-PIN form of the administrator screen.

@@ -112,6 +112,8 @@ QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QFrame[card="true"] { background: @card; border: 1px solid @line; border-radius: 16px; }
 QFrame[card="true"][alert="true"] { border: 1px solid #E1663F; }
+QFrame[card="true"][saved="true"] { border: 2px solid #2ED8A3; }
+QFrame[rule="true"] { background: @line; max-height: 1px; min-height: 1px; border: none; }
 QFrame[panel="true"] { background: @surface2; border: 1px solid @line; border-radius: 12px; }
 QLabel { background: transparent; }
 QLabel[role="h"] { font-family: "Outfit"; font-weight: 800; font-size: 26px; color: @text; }
@@ -129,7 +131,39 @@ QLabel[role="ok"] { color: #2ED8A3; font-size: 13px; font-weight: 600; }
 QLabel[role="warning"] { color: @text; background: rgba(225,102,63,20); border: 1px solid #E1663F; border-radius: 12px; padding: 10px 12px; }
 QLabel[role="ratelabel"] { color: @text3; font-size: 12px; }
 QLabel[role="rate"] { color: @text; font-family: "Outfit"; font-weight: 800; font-size: 15px; }
+QLabel[tone="coral"] { color: #E1663F; }
+QLabel[tone="green"] { color: #2ED8A3; }
+QLabel[tone="amber"] { color: #F5A623; }
+QLabel[tone="muted"] { color: @text3; }
+QLabel[role="section"] { color: @text3; font-size: 12px; font-weight: 700; letter-spacing: 1.2px; }
+QLabel[role="price"] { font-family: "Outfit"; font-weight: 800; font-size: 22px; color: #E1663F; }
+QLabel[role="chip"] { background: @surface2; border: 1px solid @line; border-radius: 8px; padding: 3px 8px; color: @text2; font-size: 12px; }
 QPushButton { font-size: 14px; }
+
+QPushButton[kind="accent"] { background: transparent; color: @accent; border: 1px solid @accent; border-radius: 10px; padding: 7px 12px; font-weight: 700; }
+QPushButton[kind="accent"]:hover { background: rgba(225,102,63,30); }
+QPushButton[kind="tint"] { background: rgba(225,102,63,31); color: #E1663F; border: none; border-radius: 10px; padding: 7px 10px; font-weight: 700; }
+QPushButton[kind="tint"]:hover { background: rgba(225,102,63,60); }
+QPushButton[kind="danger"] { background: #E1663F; color: #0B1018; border: none; border-radius: 10px; padding: 7px 12px; font-weight: 700; }
+QPushButton[kind="icon"] { background: @surface2; border: 1px solid @line; border-radius: 10px; padding: 7px 10px; color: @text2; }
+QPushButton[kind="icon"]:hover { border-color: @accent; color: @text; }
+QPushButton[kind="dashed"] { background: transparent; color: @text2; border: 1px dashed @text4; border-radius: 12px; padding: 10px; font-weight: 600; }
+QPushButton[kind="dashed"]:hover { color: @accent; border-color: @accent; }
+QPushButton[kind="emoji"] { background: transparent; border: 1px solid transparent; border-radius: 8px; font-size: 20px; padding: 0; }
+QPushButton[kind="emoji"]:hover { background: @surface2; }
+QPushButton[kind="emoji"][chosen="true"] { background: rgba(225,102,63,31); border: 1px solid #E1663F; }
+QPushButton[kind="pickitem"] { text-align: left; background: transparent; border: none; border-radius: 8px; padding: 8px 10px; color: @text; }
+QPushButton[kind="pickitem"]:hover { background: @surface2; }
+QPushButton[kind="chipbutton"] { text-align: left; background: @surface2; border: 1px solid @line; border-radius: 12px; padding: 10px 12px; color: @text; font-weight: 600; }
+QPushButton[kind="chipbutton"]:hover { border-color: @accent; }
+QComboBox { background: @surface2; color: @text; border: 1px solid @line; border-radius: 12px; padding: 9px 12px; }
+QComboBox QAbstractItemView { background: @card; color: @text; border: 1px solid @line; selection-background-color: @accent; }
+QFrame[panel="dashed"] { border-top: 1px dashed @line; }
+QComboBox::drop-down { border: none; width: 26px; }
+QComboBox::down-arrow { width: 10px; height: 10px; }
+QPushButton[tone="green"] { color: #2ED8A3; }
+QPushButton[tone="muted"] { color: @text3; }
+QLabel[role="emoji"] { font-size: 24px; }
 QPushButton[kind="primary"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E1663F, stop:1 #F0987A); color: #0B1018; border: none; border-radius: 12px; padding: 12px 16px; font-weight: 700; }
 QPushButton[kind="primary"]:hover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E8724C, stop:1 #F4A68B); }
 QPushButton[kind="primary"]:disabled { background: @surface2; color: @text4; }

@@ -32,6 +32,18 @@ QLabel* label(const QString& text, const char* role, QWidget* parent)
     return l;
 }
 
+void repolish(QWidget* w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+void setTone(QWidget* w, const char* tone)
+{
+    w->setProperty("tone", QString::fromLatin1(tone));
+    repolish(w);
+}
+
 QPushButton* button(const QString& text, const char* kind, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

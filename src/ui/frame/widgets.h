@@ -55,6 +55,10 @@ protected:
 };
 
 QLabel* label(const QString& text, const char* role, QWidget* parent = nullptr);
+// A meaning colour from the theme ("coral", "green", "amber", "muted"; empty for none).
+void setTone(QWidget* w, const char* tone);
+// Re-applies the style sheet after a property it selects on has changed.
+void repolish(QWidget* w);
 QPushButton* button(const QString& text, const char* kind, QWidget* parent = nullptr);
 
 } // namespace kelu

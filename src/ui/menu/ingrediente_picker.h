@@ -1,0 +1,42 @@
+#pragma once
+
+#include "picker_state.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QScrollArea;
+
+namespace kelu {
+
+// The ingredient search box of a recipe row (also used by the purchases screen).
+class IngredientePicker : public QWidget
+{
+    Q_OBJECT
+public:
+    IngredientePicker(const Lista<Ingrediente>& ings, const QString& value, bool nuevo,
+                      const QString& placeholder = QStringLiteral("Buscar ingrediente…"), QWidget* parent = nullptr);
+
+    const PickerState& state() const { return m_state; }
+
+signals:
+    // An ingredient id, or NUEVO_INGREDIENTE.
+    void selected(const QString& idOrNew);
+
+private:
+    void showFace(bool focusSearch);
+    void fillList();
+    const Lista<Ingrediente>& m_ings;
+    PickerState m_state;
+    QPushButton* m_chip;
+    QLabel* m_chipText;
+    QWidget* m_search;
+    QLineEdit* m_field;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_listBox;
+};
+
+} // namespace kelu

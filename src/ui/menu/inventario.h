@@ -1,0 +1,56 @@
+#pragma once
+
+#include "inventario_state.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kelu {
+
+// The ingredient inventory: search, stock per row with the low mark, quick restock.
+class Inventario : public QWidget
+{
+    Q_OBJECT
+public:
+    // replace hands the frame a whole new list.
+    Inventario(const Lista<Ingrediente>& ings, std::function<void(Lista<Ingrediente>)> replace,
+               QWidget* parent = nullptr);
+
+    InventarioState& state() { return m_state; }
+
+private:
+    struct Row
+    {
+        QWidget* widget;
+        QLabel* stock;
+        QLabel* unit;
+        QLabel* low;
+        QWidget* closed;
+        QWidget* open;
+    };
+    Row makeRow(const Ingrediente& ing);
+    void refreshRow(Row& row, const Ingrediente& ing);
+    void applyFilter();
+    void restock(const QString& id, double qty);
+    void openRow(const QString& id);
+
+    const Lista<Ingrediente>& m_ings;
+    std::function<void(Lista<Ingrediente>)> m_replace;
+    InventarioState m_state;
+    QLineEdit* m_search;
+    QPushButton* m_clear;
+    QLabel* m_count;
+    QWidget* m_noResults;
+    QLabel* m_noResultsLine;
+    QWidget* m_list;
+    QVBoxLayout* m_listBox;
+    QHash<QString, Row> m_rows;
+};
+
+} // namespace kelu

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "menu_state.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace kelu {
+
+class AppData;
+class OwnerLock;
+
+// The menu screen: dishes by category with availability, price and, for the owner, cost and
+// profit; create, edit and delete dishes.
+class Menu : public QWidget
+{
+    Q_OBJECT
+public:
+    // overlayHost is the widget the dialogs are drawn over.
+    Menu(AppData& data, OwnerLock& lock, QWidget* overlayHost, QWidget* parent = nullptr);
+
+    MenuState& state() { return m_state; }
+    void abrirCrear();
+    void abrirEditar(const Ptr<Plato>& plato);
+
+signals:
+    void generarMenu();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void rebuild();
+    void rebuildLater();
+    QWidget* makeCard(const Ptr<Plato>& plato);
+    void layoutGrids();
+    void openEditor(Ptr<Plato> editando);
+
+    AppData& m_data;
+    OwnerLock& m_lock;
+    QWidget* m_overlayHost;
+    MenuState m_state;
+    QTimer m_savedTimer;
+    QWidget* m_buttons = nullptr;
+    QVBoxLayout* m_sectionsBox = nullptr;
+    QWidget* m_sections = nullptr;
+    QList<QPair<QGridLayout*, QList<QWidget*>>> m_grids;
+    int m_columns = 0;
+};
+
+} // namespace kelu
