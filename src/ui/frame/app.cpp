@@ -234,6 +234,7 @@ void App::buildChrome()
         m_screen = makeScreen(m_frame.screen());
     m_columnBox->addWidget(m_screen);
     m_screen->show();
+    m_root->show(); // now, not on the next pass of the event loop
     placeDrawer();
 }
 

@@ -110,9 +110,6 @@ QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: @line; border-radius: 4px; min-height: 30px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QFrame[card="true"] { background: @card; border: 1px solid @line; border-radius: 16px; }
-QFrame[card="true"][alert="true"] { border: 1px solid #E1663F; }
-QFrame[card="true"][saved="true"] { border: 2px solid #2ED8A3; }
 QFrame[rule="true"] { background: @line; max-height: 1px; min-height: 1px; border: none; }
 QFrame[panel="true"] { background: @surface2; border: 1px solid @line; border-radius: 12px; }
 QLabel { background: transparent; }
@@ -161,8 +158,6 @@ QComboBox QAbstractItemView { background: @card; color: @text; border: 1px solid
 QFrame[panel="dashed"] { border-top: 1px dashed @line; }
 QComboBox::drop-down { border: none; width: 26px; }
 QComboBox::down-arrow { width: 10px; height: 10px; }
-QPushButton[tone="green"] { color: #2ED8A3; }
-QPushButton[tone="muted"] { color: @text3; }
 QLabel[role="emoji"] { font-size: 24px; }
 QPushButton[kind="primary"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E1663F, stop:1 #F0987A); color: #0B1018; border: none; border-radius: 12px; padding: 12px 16px; font-weight: 700; }
 QPushButton[kind="primary"]:hover { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E8724C, stop:1 #F4A68B); }
@@ -178,6 +173,8 @@ QWidget#sidebar, QWidget#topbar, QWidget#drawer { background: @bg; }
 QWidget#sidebar { border-right: 1px solid @line; }
 QWidget#topbar { border-bottom: 1px solid @line; }
 QWidget#drawer { border-bottom: 1px solid @line; }
+QPushButton[tone="green"] { color: #2ED8A3; }
+QPushButton[tone="muted"] { color: @text3; }
 )");
     const std::pair<const char*, QColor> vars[] = {
         {"@surface2", t.surface2}, {"@text2", t.text2}, {"@text3", t.text3}, {"@text4", t.text4},

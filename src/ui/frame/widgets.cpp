@@ -1,9 +1,8 @@
 #include "widgets.h"
 
+#include "paint.h"
 #include "theme.h"
 
-#include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -52,32 +51,27 @@ QPushButton* button(const QString& text, const char* kind, QWidget* parent)
     return b;
 }
 
-Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this))
+Card::Card(QWidget* parent) : QWidget(parent), m_body(new QVBoxLayout(this))
 {
-    setProperty("card", true);
-    m_body->setContentsMargins(20, 18, 20, 18);
+    m_body->setContentsMargins(20, 18, 20, 22);
     m_body->setSpacing(8);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 8);
-    shadow->setColor(Theme::current().shadowFar);
-    setGraphicsEffect(shadow);
 }
 
-void Card::changeEvent(QEvent* e)
+void Card::paintEvent(QPaintEvent*)
 {
-    // A new theme restyles the program; the shadow follows it.
-    if (e->type() == QEvent::StyleChange)
-        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
-            shadow->setColor(Theme::current().shadowFar);
-    QFrame::changeEvent(e);
+    // Painted rather than styled: a blur effect per card costs more than the rest of a screen.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool alert = property("alert").toBool();
+    const bool saved = property("saved").toBool();
+    paint::card(p, QRectF(rect()).adjusted(3, 1, -3, -5), alert ? colors::CORAL : saved ? colors::GREEN : QColor(),
+                saved ? 2 : 1);
 }
 
 void Card::setAlert(bool alert)
 {
     setProperty("alert", alert);
-    style()->unpolish(this);
-    style()->polish(this);
+    update();
 }
 
 H::H(const QString& title, const QString& sub, QWidget* parent) : QWidget(parent)

@@ -11,7 +11,7 @@ class QVBoxLayout;
 namespace kelu {
 
 // A panel in the card colour with a thin border, rounded corners and a soft shadow.
-class Card : public QFrame
+class Card : public QWidget
 {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
     void setAlert(bool alert);
 
 protected:
-    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
 
 private:
     QVBoxLayout* m_body;

@@ -107,12 +107,14 @@ void IngredientePicker::fillList()
         const QString id = ing.id;
         connect(b, &QPushButton::clicked, this, [this, id] { emit selected(m_state.pick(id)); });
         m_listBox->addWidget(b);
+        b->show();
     }
     if (matches.isEmpty()) {
         auto* none = label(m_state.noMatchLine(), "hint", host);
         none->setObjectName(QStringLiteral("sinCoincidenciasLabel"));
         none->setContentsMargins(10, 6, 10, 6);
         m_listBox->addWidget(none);
+        none->show();
     }
     auto* nuevo = button(QStringLiteral("Nuevo ingrediente…"), "pickitem", host);
     nuevo->setObjectName(QStringLiteral("nuevoIngredienteButton"));
@@ -120,6 +122,7 @@ void IngredientePicker::fillList()
     nuevo->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(Theme::css(Theme::current().accent)));
     connect(nuevo, &QPushButton::clicked, this, [this] { emit selected(m_state.pick(NUEVO_INGREDIENTE)); });
     m_listBox->addWidget(nuevo);
+    nuevo->show();
 }
 
 } // namespace kelu

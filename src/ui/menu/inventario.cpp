@@ -1,6 +1,5 @@
 #include "inventario.h"
 
-#include "model/money.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -58,15 +57,13 @@ Inventario::Inventario(const Lista<Ingrediente>& ings, std::function<void(Lista<
     box->addWidget(m_noResults);
 
     auto* list = new Card(this);
-    list->body()->setContentsMargins(8, 6, 8, 6);
-    list->body()->setSpacing(0);
+    list->body()->setContentsMargins(6, 4, 6, 4);
     m_list = list;
-    m_listBox = list->body();
-    for (const auto& ing : m_ings) {
-        Row row = makeRow(*ing);
-        m_listBox->addWidget(row.widget);
-        m_rows.insert(ing->id, row);
-    }
+    m_rows = new IngredientRows(m_ings, list);
+    list->body()->addWidget(m_rows);
+    connect(m_rows, &IngredientRows::reponer, this, &Inventario::openRow);
+    connect(m_rows, &IngredientRows::cerrar, this, [this] { openRow(QString()); });
+    connect(m_rows, &IngredientRows::sumar, this, &Inventario::restock);
     box->addWidget(m_list);
     box->addStretch();
 
@@ -78,110 +75,26 @@ Inventario::Inventario(const Lista<Ingrediente>& ings, std::function<void(Lista<
     applyFilter();
 }
 
-Inventario::Row Inventario::makeRow(const Ingrediente& ing)
-{
-    Row r{};
-    r.widget = new QWidget(m_list);
-    r.widget->setObjectName(QStringLiteral("ingRow"));
-    r.widget->setProperty("ingId", ing.id);
-    auto* row = new QHBoxLayout(r.widget);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-    auto* emoji = label(ing.emoji, "emoji", r.widget);
-    emoji->setFixedWidth(34);
-    row->addWidget(emoji);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto* name = label(ing.name, "body", r.widget);
-    name->setObjectName(QStringLiteral("ingNameLabel"));
-    name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    names->addWidget(name);
-    names->addWidget(label(QStringLiteral("$") + fmt(ing.cost) + QStringLiteral(" / ") + ing.unit, "hint", r.widget));
-    row->addLayout(names, 1);
-
-    auto* stockCol = new QVBoxLayout;
-    stockCol->setSpacing(0);
-    auto* stockRow = new QHBoxLayout;
-    stockRow->setSpacing(4);
-    stockRow->addStretch();
-    r.stock = label(QString(), "h2", r.widget);
-    r.stock->setObjectName(QStringLiteral("stockLabel"));
-    stockRow->addWidget(r.stock);
-    r.unit = label(ing.unit, "hint", r.widget);
-    stockRow->addWidget(r.unit, 0, Qt::AlignBottom);
-    stockCol->addLayout(stockRow);
-    r.low = label(QStringLiteral("● bajo"), "body", r.widget);
-    setTone(r.low, "coral");
-    r.low->setObjectName(QStringLiteral("bajoLabel"));
-    r.low->setAlignment(Qt::AlignRight);
-    stockCol->addWidget(r.low);
-    row->addLayout(stockCol);
-
-    r.closed = button(QStringLiteral("Reponer"), "accent", r.widget);
-    r.closed->setObjectName(QStringLiteral("reponerButton"));
-    row->addWidget(r.closed);
-    r.open = new QWidget(r.widget);
-    auto* amounts = new QHBoxLayout(r.open);
-    amounts->setContentsMargins(0, 0, 0, 0);
-    amounts->setSpacing(6);
-    const QString id = ing.id;
-    for (const int a : InventarioState::quickAmounts(ing.unit)) {
-        auto* b = button(QStringLiteral("+") + QString::number(a), "tint", r.open);
-        b->setObjectName(QStringLiteral("mas%1Button").arg(a));
-        connect(b, &QPushButton::clicked, this, [this, id, a] { restock(id, a); });
-        amounts->addWidget(b);
-    }
-    auto* close = button(QStringLiteral("✕"), "ghost", r.open);
-    close->setObjectName(QStringLiteral("cerrarReponerButton"));
-    connect(close, &QPushButton::clicked, this, [this] { openRow(QString()); });
-    amounts->addWidget(close);
-    row->addWidget(r.open);
-    r.open->hide();
-    connect(static_cast<QPushButton*>(r.closed), &QPushButton::clicked, this, [this, id] { openRow(id); });
-    refreshRow(r, ing);
-    return r;
-}
-
-void Inventario::refreshRow(Row& row, const Ingrediente& ing)
-{
-    row.stock->setText(fmt(ing.stock));
-    const bool low = isLow(ing);
-    setTone(row.stock, low ? "coral" : "");
-    row.low->setVisible(low);
-}
-
 void Inventario::openRow(const QString& id)
 {
     if (id.isEmpty())
         m_state.closeRestock();
     else
         m_state.openRestock(id);
-    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
-        const bool open = it.key() == m_state.adding();
-        it->open->setVisible(open);
-        it->closed->setVisible(!open);
-    }
+    m_rows->setAdding(m_state.adding());
 }
 
 void Inventario::restock(const QString& id, double qty)
 {
     Lista<Ingrediente> next = m_state.reabastecer(m_ings, id, qty);
     m_replace(std::move(next));
-    for (const auto& ing : m_ings)
-        if (ing->id == id)
-            if (auto it = m_rows.find(id); it != m_rows.end())
-                refreshRow(*it, *ing);
     openRow(QString());
 }
 
 void Inventario::applyFilter()
 {
     const QList<int> shown = m_state.shown(m_ings);
-    QSet<QString> visible;
-    for (const int i : shown)
-        visible.insert(m_ings[static_cast<std::size_t>(i)]->id);
-    for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
-        it->widget->setVisible(visible.contains(it.key()));
+    m_rows->setShown(shown);
     const bool any = !shown.isEmpty();
     m_list->setVisible(any);
     m_noResults->setVisible(!any);

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "ingredient_rows.h"
 #include "inventario_state.h"
 
-#include <QHash>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace kelu {
 
@@ -24,18 +23,9 @@ public:
 
     InventarioState& state() { return m_state; }
 
+    IngredientRows* rows() const { return m_rows; }
+
 private:
-    struct Row
-    {
-        QWidget* widget;
-        QLabel* stock;
-        QLabel* unit;
-        QLabel* low;
-        QWidget* closed;
-        QWidget* open;
-    };
-    Row makeRow(const Ingrediente& ing);
-    void refreshRow(Row& row, const Ingrediente& ing);
     void applyFilter();
     void restock(const QString& id, double qty);
     void openRow(const QString& id);
@@ -49,8 +39,7 @@ private:
     QWidget* m_noResults;
     QLabel* m_noResultsLine;
     QWidget* m_list;
-    QVBoxLayout* m_listBox;
-    QHash<QString, Row> m_rows;
+    IngredientRows* m_rows;
 };
 
 } // namespace kelu

@@ -1,30 +1,20 @@
 #include "menu.h"
 
-#include "model/bcv.h"
-#include "model/money.h"
+#include "dish_grid.h"
 #include "plato_modal.h"
 #include "ui/frame/app_data.h"
-#include "ui/frame/flow_layout.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/owner_lock.h"
 #include "ui/frame/pin_card.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace kelu {
-
-namespace {
-constexpr int kMinColumn = 250;
-constexpr int kGap = 14;
-} // namespace
 
 Menu::Menu(AppData& data, OwnerLock& lock, QWidget* overlayHost, QWidget* parent)
     : QWidget(parent), m_data(data), m_lock(lock), m_overlayHost(overlayHost)
@@ -88,11 +78,11 @@ void Menu::rebuild()
     while (auto* item = m_sectionsBox->takeAt(0)) {
         if (auto* w = item->widget()) {
             w->hide();
+            w->setParent(nullptr); // gone from the screen now; deleted once its click is over
             w->deleteLater();
         }
         delete item;
     }
-    m_grids.clear();
 
     // The buttons beside the heading.
     auto* buttons = new QWidget(m_sections);
@@ -130,6 +120,7 @@ void Menu::rebuild()
     row->addWidget(agregar);
     row->addStretch();
     m_sectionsBox->addWidget(buttons);
+    buttons->show();
 
     for (const auto& [cat, dishes] : MenuState::sections(m_data.platos.value())) {
         auto* section = new QWidget(m_sections);
@@ -140,150 +131,28 @@ void Menu::rebuild()
         auto* title = label(cat.toUpper(), "section", section);
         title->setObjectName(QStringLiteral("seccionLabel"));
         s->addWidget(title);
-        auto* grid = new QGridLayout;
-        grid->setSpacing(kGap);
-        s->addLayout(grid);
-        QList<QWidget*> cards;
+        QList<DishGrid::Item> items;
         for (const auto& p : dishes)
-            cards.append(makeCard(p));
-        m_grids.append({grid, cards});
-        m_sectionsBox->addWidget(section);
-    }
-    m_columns = 0;
-    layoutGrids();
-    setUpdatesEnabled(true);
-}
-
-void Menu::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    layoutGrids();
-}
-
-void Menu::layoutGrids()
-{
-    const int columns = std::max(1, (width() + kGap) / (kMinColumn + kGap));
-    if (columns == m_columns)
-        return;
-    m_columns = columns;
-    for (auto& [grid, cards] : m_grids) {
-        for (auto* c : cards)
-            grid->removeWidget(c);
-        for (int i = 0; i < cards.size(); ++i)
-            grid->addWidget(cards[i], i / columns, i % columns);
-        for (int c = 0; c < columns; ++c)
-            grid->setColumnStretch(c, 1);
-    }
-}
-
-QWidget* Menu::makeCard(const Ptr<Plato>& plato)
-{
-    const DishCard d = m_state.card(*plato, m_data.ings.value());
-    auto* card = new Card(m_sections);
-    card->setObjectName(QStringLiteral("platoCard"));
-    card->setProperty("platoId", QVariant::fromValue<qlonglong>(plato->id));
-    if (d.justSaved) {
-        card->setProperty("saved", true);
-        repolish(card);
-    }
-    if (d.dimmed) {
-        auto* fade = new QGraphicsOpacityEffect(card);
-        fade->setOpacity(0.65);
-        card->setGraphicsEffect(fade);
-    }
-    auto* box = card->body();
-    box->setContentsMargins(16, 14, 16, 12);
-    auto* top = new QHBoxLayout;
-    auto* emoji = label(plato->emoji, "h", card);
-    emoji->setStyleSheet(QStringLiteral("font-size: 34px;"));
-    top->addWidget(emoji);
-    top->addStretch();
-    auto* badge = new Badge(d.badge, QColor(QString::fromLatin1(d.badgeColor)), card);
-    badge->setObjectName(QStringLiteral("disponibilidadBadge"));
-    top->addWidget(badge, 0, Qt::AlignTop);
-    box->addLayout(top);
-    auto* name = label(plato->name, "h2", card);
-    name->setObjectName(QStringLiteral("platoNameLabel"));
-    box->addWidget(name);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->setSpacing(8);
-    auto* price = label(QStringLiteral("$") + fmt(plato->price), "price", card);
-    price->setObjectName(QStringLiteral("precioLabel"));
-    priceRow->addWidget(price);
-    auto* bs = label(QStringLiteral("Bs ") + fmt(plato->price * BCV()), "hint", card);
-    bs->setObjectName(QStringLiteral("precioBsLabel"));
-    bs->setWordWrap(false);
-    priceRow->addWidget(bs, 0, Qt::AlignBottom);
-    priceRow->addStretch();
-    box->addLayout(priceRow);
-    if (m_state.mostrarNum(m_lock.unlocked())) {
-        auto* costRow = new QHBoxLayout;
-        auto* cost = label(QStringLiteral("Costo $") + fmt(d.cost), "body", card);
-        cost->setObjectName(QStringLiteral("costoLabel"));
-        costRow->addWidget(cost);
-        costRow->addStretch();
-        auto* profit = label(QStringLiteral("Ganancia $") + fmt(d.margen) + QStringLiteral(" (") +
-                                 QString::number(d.margPct) + QStringLiteral("%)"),
-                             "body", card);
-        profit->setObjectName(QStringLiteral("gananciaLabel"));
-        setTone(profit, "green");
-        costRow->addWidget(profit);
-        box->addLayout(costRow);
-    }
-    if (!d.chips.isEmpty()) {
-        auto* chips = new QWidget(card);
-        auto* flow = new FlowLayout(chips);
-        for (const auto& text : d.chips) {
-            auto* chip = label(text, "chip", chips);
-            chip->setObjectName(QStringLiteral("chipLabel"));
-            chip->setWordWrap(false);
-            flow->addWidget(chip);
-        }
-        box->addWidget(chips);
-    }
-    box->addStretch();
-    auto* rule = new QFrame(card);
-    rule->setProperty("rule", true);
-    box->addWidget(rule);
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(8);
-    const std::int64_t id = plato->id;
-    if (m_state.confirmDel && *m_state.confirmDel == id) {
-        auto* ask = label(QStringLiteral("¿Eliminar este plato?"), "body", card);
-        ask->setObjectName(QStringLiteral("confirmarLabel"));
-        setTone(ask, "coral");
-        footer->addWidget(ask, 1);
-        auto* yes = button(QStringLiteral("Sí, eliminar"), "danger", card);
-        yes->setObjectName(QStringLiteral("siEliminarButton"));
-        connect(yes, &QPushButton::clicked, this, [this, id] {
-            m_data.platos.set(m_state.eliminarPlato(m_data.platos.value(), id));
-            rebuildLater();
-        });
-        footer->addWidget(yes);
-        auto* no = button(QStringLiteral("No"), "ghost", card);
-        no->setObjectName(QStringLiteral("noEliminarButton"));
-        connect(no, &QPushButton::clicked, this, [this] {
-            m_state.confirmDel.reset();
-            rebuildLater();
-        });
-        footer->addWidget(no);
-    } else {
-        auto* edit = button(QStringLiteral("Editar"), "icon", card);
-        edit->setObjectName(QStringLiteral("editarButton"));
-        edit->setIcon(QIcon(iconPixmap(QStringLiteral("pencil"), Theme::current().text2, 14, 2, devicePixelRatioF())));
-        connect(edit, &QPushButton::clicked, this, [this, plato] { abrirEditar(plato); });
-        footer->addWidget(edit, 1);
-        auto* del = button(QString(), "icon", card);
-        del->setObjectName(QStringLiteral("eliminarButton"));
-        del->setIcon(QIcon(iconPixmap(QStringLiteral("trash"), colors::CORAL, 14, 2, devicePixelRatioF())));
-        connect(del, &QPushButton::clicked, this, [this, id] {
+            items.append({p, m_state.card(*p, m_data.ings.value())});
+        auto* grid = new DishGrid(std::move(items), m_state.mostrarNum(m_lock.unlocked()), m_state.confirmDel, section);
+        connect(grid, &DishGrid::editar, this, &Menu::abrirEditar);
+        connect(grid, &DishGrid::pedirEliminar, this, [this](std::int64_t id) {
             m_state.confirmDel = id;
             rebuildLater();
         });
-        footer->addWidget(del);
+        connect(grid, &DishGrid::cancelarEliminar, this, [this] {
+            m_state.confirmDel.reset();
+            rebuildLater();
+        });
+        connect(grid, &DishGrid::eliminar, this, [this](std::int64_t id) {
+            m_data.platos.set(m_state.eliminarPlato(m_data.platos.value(), id));
+            rebuildLater();
+        });
+        s->addWidget(grid);
+        m_sectionsBox->addWidget(section);
+        section->show();
     }
-    box->addLayout(footer);
-    return card;
+    setUpdatesEnabled(true);
 }
 
 } // namespace kelu

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class QGridLayout;
 class QVBoxLayout;
 
 namespace kelu {
@@ -29,14 +28,9 @@ public:
 signals:
     void generarMenu();
 
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
 private:
     void rebuild();
     void rebuildLater();
-    QWidget* makeCard(const Ptr<Plato>& plato);
-    void layoutGrids();
     void openEditor(Ptr<Plato> editando);
 
     AppData& m_data;
@@ -47,8 +41,6 @@ private:
     QWidget* m_buttons = nullptr;
     QVBoxLayout* m_sectionsBox = nullptr;
     QWidget* m_sections = nullptr;
-    QList<QPair<QGridLayout*, QList<QWidget*>>> m_grids;
-    int m_columns = 0;
 };
 
 } // namespace kelu

@@ -299,12 +299,16 @@ void PlatoModal::rebuildRows()
     while (auto* item = m_rowsBox->takeAt(0)) {
         if (auto* w = item->widget()) {
             w->hide();
+            w->setParent(nullptr); // gone from the dialog now; deleted once its click is over
             w->deleteLater();
         }
         delete item;
     }
-    for (int i = 0; i < m_state.rows.size(); ++i)
-        m_rowsBox->addWidget(makeRow(i));
+    for (int i = 0; i < m_state.rows.size(); ++i) {
+        QWidget* row = makeRow(i);
+        m_rowsBox->addWidget(row);
+        row->show();
+    }
     refreshPreview();
 }
 

@@ -1,0 +1,265 @@
+#include "menu_fixture.h"
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "ui/frame/app.h"
+#include "ui/frame/pin.h"
+#include "ui/menu/dish_grid.h"
+#include "ui/menu/ingredient_rows.h"
+#include "ui/menu/ingrediente_picker.h"
+#include "ui/menu/inventario.h"
+#include "ui/menu/menu.h"
+#include "ui/menu/plato_modal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelu;
+
+class TstMenuScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+    std::unique_ptr<Persistence> m_p;
+    std::unique_ptr<App> m_app;
+
+    template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
+    template <class T = QWidget> QList<T*> all(const QString& name) { return m_app->findChildren<T*>(name); }
+    void click(QWidget* w)
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    void type(const QString& name, const QString& text)
+    {
+        auto* f = find<QLineEdit>(name);
+        QVERIFY2(f, qPrintable(name));
+        QTest::keyClicks(f, text);
+    }
+    QList<DishGrid*> grids() { return all<DishGrid>(QStringLiteral("dishGrid")); }
+    int cardCount()
+    {
+        int n = 0;
+        for (auto* g : grids())
+            n += g->count();
+        return n;
+    }
+    void clickAt(QWidget* w, const QRect& r)
+    {
+        QVERIFY(w->isVisible());
+        QVERIFY(!r.isEmpty());
+        QTest::mouseClick(w, Qt::LeftButton, {}, r.center());
+    }
+    void seed()
+    {
+        m_app->data().ings.set({mkIng("harina", "Harina", "g", 1000, 0.0015, "🌽"),
+                                mkIng("queso", "Queso blanco", "g", 250, 0.007),
+                                mkIng("aguacate", "Aguacate", "und", 12, 0.45, "🥑")});
+        m_app->data().platos.set({mkPlato(1, "Arepa", "Entradas", 6, {{"harina", 120}, {"queso", 100}}),
+                                  mkPlato(2, "Jugo", "Bebidas", 2, {})});
+    }
+
+private slots:
+    void initTestCase() { setDefaultPinForTests(QStringLiteral("0735")); }
+    void init()
+    {
+        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("m%1.db").arg(++m_n)), nullptr);
+        m_app = std::make_unique<App>(*m_p);
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_p.reset();
+    }
+
+    void emptyMenu()
+    {
+        m_app->go(QStringLiteral("menu"));
+        QVERIFY(find(QStringLiteral("menuScreen")));
+        QVERIFY(!find<QPushButton>(QStringLiteral("generarMenuButton"))->isEnabled());
+        QVERIFY(find<QPushButton>(QStringLiteral("agregarPlatoButton"))->isEnabled());
+        QCOMPARE(cardCount(), 0);
+    }
+
+    void cashierSeesNoCostsUntilPin()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        QCOMPARE(cardCount(), 2);
+        QVERIFY(!grids()[0]->texts(0).join(u'|').contains(QStringLiteral("Costo")));
+        auto* ver = find<QPushButton>(QStringLiteral("verCostosButton"));
+        QCOMPARE(ver->text(), QStringLiteral("Ver costos y ganancias"));
+        QVERIFY(find<QPushButton>(QStringLiteral("generarMenuButton"))->isEnabled());
+        click(ver);
+        auto* modal = find(QStringLiteral("pinModal"));
+        QVERIFY(modal);
+        QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("pinEdit")), QStringLiteral("0735"));
+        click(modal->findChild<QPushButton*>(QStringLiteral("pinButton")));
+        QVERIFY(m_app->lock().unlocked());
+        QTRY_VERIFY(!grids().isEmpty() && grids()[0]->texts(0).contains(QStringLiteral("Costo $0.88")));
+        QVERIFY(grids()[0]->texts(0).contains(QStringLiteral("Ganancia $5.12 (85%)")));
+        // Hiding costs lasts only while the screen is shown.
+        click(find<QPushButton>(QStringLiteral("verCostosButton")));
+        QTRY_VERIFY(!grids()[0]->texts(0).contains(QStringLiteral("Costo $0.88")));
+        QCOMPARE(find<QPushButton>(QStringLiteral("verCostosButton"))->text(), QStringLiteral("👁 Mostrar costos"));
+        m_app->go(QStringLiteral("home"));
+        m_app->go(QStringLiteral("menu"));
+        QVERIFY(grids()[0]->texts(0).contains(QStringLiteral("Costo $0.88")));
+    }
+
+    void cardShowsAvailabilityAndChips()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        const QStringList arepa = grids()[0]->texts(0);
+        QCOMPARE(arepa.mid(0, 4), (QStringList{"Alcanza p/ 2", "Arepa", "$6.00", "Bs 554.82"}));
+        QVERIFY(arepa.contains(QStringLiteral("🌽 120 g")));
+        QVERIFY(arepa.contains(QStringLiteral("🧀 100 g")));
+        QVERIFY(!grids()[1]->texts(0).first().contains(QStringLiteral("Agotado"))); // no recipe, no limit
+        const auto sections = all<QLabel>(QStringLiteral("seccionLabel"));
+        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections[0]->text(), QStringLiteral("ENTRADAS"));
+    }
+
+    void deleteAsksFirst()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Eliminar));
+        QTRY_VERIFY(grids()[0]->texts(0).contains(QStringLiteral("¿Eliminar este plato?")));
+        QVERIFY(grids()[0]->hitRect(0, DishGrid::Hit::Editar).isEmpty());
+        clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::No));
+        QTRY_VERIFY(!grids()[0]->texts(0).contains(QStringLiteral("¿Eliminar este plato?")));
+        QCOMPARE(m_app->data().platos.value().size(), 2u);
+        clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Eliminar));
+        QTRY_VERIFY(!grids()[0]->hitRect(0, DishGrid::Hit::Si).isEmpty());
+        clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Si));
+        QCOMPARE(m_app->data().platos.value().size(), 1u);
+        QTRY_COMPARE(cardCount(), 1);
+        m_p->store().flush();
+        QVERIFY(m_p->store().text(keys::platos)->find("Arepa") == std::string::npos);
+    }
+
+    void createDishWithNewIngredient()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        QVERIFY(!m_p->store().text(keys::finanzas));
+        click(find<QPushButton>(QStringLiteral("agregarPlatoButton")));
+        auto* modal = find<PlatoModal>(QStringLiteral("platoModal"));
+        QVERIFY(modal);
+        m_p->store().flush();
+        QVERIFY(m_p->store().text(keys::finanzas)); // read when the editor opens, and written back
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(), QStringLiteral("Nuevo plato 🍳"));
+        auto* save = modal->findChild<QPushButton*>(QStringLiteral("guardarPlatoButton"));
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(save->text(), QStringLiteral("Completa nombre, precio e ingrediente"));
+        type(QStringLiteral("nombreEdit"), QStringLiteral("Cachapa"));
+        type(QStringLiteral("precioEdit"), QStringLiteral("6"));
+        // The picker: search, nothing found, then a new ingredient.
+        type(QStringLiteral("pickerSearchEdit"), QStringLiteral("maiz"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("sinCoincidenciasLabel"))->text(),
+                 QStringLiteral("Sin coincidencias para “maiz”."));
+        click(modal->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton")));
+        QTRY_VERIFY(modal->findChild<QLineEdit*>(QStringLiteral("nuevoNombreEdit")));
+        type(QStringLiteral("nuevoNombreEdit"), QStringLiteral("Maiz tierno"));
+        type(QStringLiteral("nuevoCantidadEdit"), QStringLiteral("180"));
+        type(QStringLiteral("nuevoCostoEdit"), QStringLiteral("0.0031"));
+        type(QStringLiteral("nuevoStockEdit"), QStringLiteral("2000"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("costoRecetaLabel"))->text(), QStringLiteral("$0.56"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("semaforoLabel"))->text(), QStringLiteral("● 91% · margen sano"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(save->text(), QStringLiteral("Guardar plato ✓"));
+        click(save);
+        QTRY_VERIFY(!find(QStringLiteral("platoModal")));
+        QCOMPARE(m_app->data().platos.value().size(), 3u);
+        const auto& dish = *m_app->data().platos.value().back();
+        QCOMPARE(dish.id, 3);
+        QCOMPARE(dish.recipe[0].i, QStringLiteral("maiz_tierno"));
+        QCOMPARE(m_app->data().ings.value().back()->stock, 2000.0);
+        QTRY_COMPARE(cardCount(), 3);
+        // New in "Platos fuertes", the last section: highlighted, then after 2.2 s back to its count.
+        QTRY_COMPARE(grids()[1]->texts(0).first(), QStringLiteral("✓ guardado"));
+        QVERIFY(grids()[1]->item(0).card.justSaved);
+        QTRY_COMPARE_WITH_TIMEOUT(grids()[1]->texts(0).first(), QStringLiteral("Alcanza p/ 11"), 4000);
+    }
+
+    void editorClosesWithoutSaving()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Editar));
+        auto* modal = find<PlatoModal>(QStringLiteral("platoModal"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(), QStringLiteral("Editar plato"));
+        const auto rows = modal->findChildren<QWidget*>(QStringLiteral("recetaRow"));
+        QCOMPARE(rows.size(), 2);
+        for (auto* x : modal->findChildren<QPushButton*>(QStringLiteral("quitarFilaButton")))
+            x->click();
+        QTRY_VERIFY(modal->findChildren<QWidget*>(QStringLiteral("recetaRow")).isEmpty());
+        QVERIFY(!modal->findChild<QPushButton*>(QStringLiteral("guardarPlatoButton"))->isEnabled());
+        click(modal->findChild<QPushButton*>(QStringLiteral("cancelarButton")));
+        QTRY_VERIFY(!find(QStringLiteral("platoModal")));
+        QCOMPARE(m_app->data().platos.value()[0]->recipe.size(), 2);
+    }
+
+    void inventoryScreen()
+    {
+        seed();
+        m_app->lock().open();
+        m_app->go(QStringLiteral("inventario"));
+        QVERIFY(find(QStringLiteral("inventarioScreen")));
+        auto* rows = find<IngredientRows>(QStringLiteral("ingredientRows"));
+        QCOMPARE(rows->shown().size(), 3);
+        auto* count = find<QLabel>(QStringLiteral("countLabel"));
+        QVERIFY(count->isHidden());
+        type(QStringLiteral("buscarEdit"), QStringLiteral("QUESO"));
+        QCOMPARE(count->text(), QStringLiteral("1 de 3 ingredientes"));
+        QVERIFY(!find(QStringLiteral("limpiarButton"))->isHidden());
+        QCOMPARE(rows->shown(), QList<int>{1});
+        find<QLineEdit>(QStringLiteral("buscarEdit"))->clear();
+        type(QStringLiteral("buscarEdit"), QStringLiteral("zzz"));
+        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(),
+                 QStringLiteral("Ningún ingrediente coincide con “zzz”."));
+        QVERIFY(!find(QStringLiteral("sinResultadosCard"))->isHidden());
+        click(find<QPushButton>(QStringLiteral("limpiarButton")));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("buscarEdit"))->text(), QString());
+        QCOMPARE(rows->shown().size(), 3);
+
+        // Quick restock of the cheese (250 g, low) by 500.
+        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.01 / g", "250.00", "g", "● bajo"}));
+        QVERIFY(rows->hitRect(1, IngredientRows::Hit::Amount, 2).isEmpty());
+        clickAt(rows, rows->hitRect(1, IngredientRows::Hit::Reponer));
+        QVERIFY(rows->hitRect(1, IngredientRows::Hit::Reponer).isEmpty());
+        clickAt(rows, rows->hitRect(0, IngredientRows::Hit::Reponer)); // opening another closes the first
+        QVERIFY(!rows->hitRect(1, IngredientRows::Hit::Reponer).isEmpty());
+        clickAt(rows, rows->hitRect(0, IngredientRows::Hit::Cerrar));
+        QCOMPARE(m_app->data().ings.value()[0]->stock, 1000.0);
+        clickAt(rows, rows->hitRect(1, IngredientRows::Hit::Reponer));
+        clickAt(rows, rows->hitRect(1, IngredientRows::Hit::Amount, 2));
+        QCOMPARE(m_app->data().ings.value()[1]->stock, 750.0);
+        QCOMPARE(m_app->data().ings.value()[1]->cost, 0.007);
+        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.01 / g", "750.00", "g"}));
+        QVERIFY(rows->hitRect(1, IngredientRows::Hit::Cerrar).isEmpty()); // closed again
+        QVERIFY(m_app->data().compras.value().empty());
+        // Pieces restock by 5, 10, 20.
+        clickAt(rows, rows->hitRect(2, IngredientRows::Hit::Reponer));
+        clickAt(rows, rows->hitRect(2, IngredientRows::Hit::Amount, 2));
+        QCOMPARE(m_app->data().ings.value()[2]->stock, 32.0);
+    }
+
+    void emptyInventoryShowsNoResults()
+    {
+        m_app->lock().open();
+        m_app->go(QStringLiteral("inventario"));
+        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(), QStringLiteral("Ningún ingrediente coincide con “”."));
+    }
+};
+
+QTEST_MAIN(TstMenuScreens)
+#include "tst_menu_screens.moc"
