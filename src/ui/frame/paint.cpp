@@ -38,11 +38,11 @@ void card(QPainter& p, const QRectF& r, const QColor& border, qreal borderWidth)
     p.save();
     p.setPen(Qt::NoPen);
     // A cheap soft shadow: a few widening translucent outlines below the card.
-    for (int i = 3; i >= 1; --i) {
+    for (int i = 4; i >= 1; --i) {
         QColor s = t.shadowFar;
-        s.setAlphaF(s.alphaF() / (i + 1));
+        s.setAlphaF(s.alphaF() / (2 * i));
         p.setBrush(s);
-        p.drawRoundedRect(r.adjusted(-i, -i + 4, i, i + 4), radius::CARD + i, radius::CARD + i);
+        p.drawRoundedRect(r.adjusted(-i + 1, i, i - 1, i + 1), radius::CARD + i, radius::CARD + i);
     }
     p.setBrush(t.card);
     p.setPen(QPen(border.isValid() ? border : t.line, borderWidth));
