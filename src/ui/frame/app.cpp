@@ -254,16 +254,6 @@ void App::buildScreen()
     buildChrome();
 }
 
-void App::retire(QWidget* w)
-{
-    // Often a button inside it is still emitting the click that led here.
-    if (!w)
-        return;
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
 QWidget* App::makeScreen(const QString& id)
 {
     const NavEntry* entry = navEntry(id);

@@ -44,7 +44,6 @@ private:
     void buildChrome();
     void buildScreen();
     void placeDrawer();
-    static void retire(QWidget* w);
     QWidget* makeScreen(const QString& id);
     QWidget* sidebar();
     QWidget* topbar();

@@ -31,6 +31,23 @@ QLabel* label(const QString& text, const char* role, QWidget* parent)
     return l;
 }
 
+void retire(QWidget* w)
+{
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (auto* item = layout->takeAt(0)) {
+        retire(item->widget());
+        delete item;
+    }
+}
+
 void repolish(QWidget* w)
 {
     w->style()->unpolish(w);

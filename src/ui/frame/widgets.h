@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+class QLayout;
 class QVBoxLayout;
 
 namespace kelu {
@@ -57,6 +58,11 @@ protected:
 QLabel* label(const QString& text, const char* role, QWidget* parent = nullptr);
 // A meaning colour from the theme ("coral", "green", "amber", "muted"; empty for none).
 void setTone(QWidget* w, const char* tone);
+// Takes a widget off the screen now and deletes it once the event that led here is over (often a
+// click on a button inside it).
+void retire(QWidget* w);
+// Retires every widget of a layout and empties it.
+void clearLayout(QLayout* layout);
 // Re-applies the style sheet after a property it selects on has changed.
 void repolish(QWidget* w);
 QPushButton* button(const QString& text, const char* kind, QWidget* parent = nullptr);

@@ -75,14 +75,7 @@ void Menu::rebuildLater()
 void Menu::rebuild()
 {
     setUpdatesEnabled(false);
-    while (auto* item = m_sectionsBox->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // gone from the screen now; deleted once its click is over
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_sectionsBox);
 
     // The buttons beside the heading.
     auto* buttons = new QWidget(m_sections);

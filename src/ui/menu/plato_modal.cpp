@@ -296,14 +296,7 @@ void PlatoModal::rebuildRowsLater()
 
 void PlatoModal::rebuildRows()
 {
-    while (auto* item = m_rowsBox->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // gone from the dialog now; deleted once its click is over
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rowsBox);
     for (int i = 0; i < m_state.rows.size(); ++i) {
         QWidget* row = makeRow(i);
         m_rowsBox->addWidget(row);

@@ -1,6 +1,5 @@
 #include "store/key_catalog.h"
-#include "store/persistence.h"
-#include "ui/frame/app.h"
+#include "ui/app_fixture.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/nav_list.h"
 #include "ui/frame/widgets.h"
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelu;
@@ -28,16 +26,10 @@ Ptr<Ingrediente> lowIng(int i)
 }
 } // namespace
 
-class TstApp : public QObject
+class TstApp : public QObject, public AppFixture
 {
     Q_OBJECT
-    QTemporaryDir m_tmp;
-    int m_n = 0;
-    std::unique_ptr<Persistence> m_p;
-    std::unique_ptr<App> m_app;
 
-    App& app() { return *m_app; }
-    template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
     void click(const QString& name)
     {
         auto* w = find<QAbstractButton>(name);
@@ -51,20 +43,8 @@ class TstApp : public QObject
     }
 
 private slots:
-    void initTestCase() { setDefaultPinForTests(QStringLiteral("0735")); }
-    void init()
-    {
-        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("t%1.db").arg(++m_n)), nullptr);
-        m_app = std::make_unique<App>(*m_p);
-        m_app->resize(1280, 800);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        m_p.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void layoutSwitchesAt860()
     {

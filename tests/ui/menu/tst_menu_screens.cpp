@@ -1,7 +1,6 @@
 #include "menu_fixture.h"
 #include "store/key_catalog.h"
-#include "store/persistence.h"
-#include "ui/frame/app.h"
+#include "ui/app_fixture.h"
 #include "ui/frame/pin.h"
 #include "ui/menu/dish_grid.h"
 #include "ui/menu/ingredient_rows.h"
@@ -13,21 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelu;
 
-class TstMenuScreens : public QObject
+class TstMenuScreens : public QObject, public AppFixture
 {
     Q_OBJECT
-    QTemporaryDir m_tmp;
-    int m_n = 0;
-    std::unique_ptr<Persistence> m_p;
-    std::unique_ptr<App> m_app;
 
-    template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
-    template <class T = QWidget> QList<T*> all(const QString& name) { return m_app->findChildren<T*>(name); }
     void click(QWidget* w)
     {
         QVERIFY(w);
@@ -63,20 +55,8 @@ class TstMenuScreens : public QObject
     }
 
 private slots:
-    void initTestCase() { setDefaultPinForTests(QStringLiteral("0735")); }
-    void init()
-    {
-        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("m%1.db").arg(++m_n)), nullptr);
-        m_app = std::make_unique<App>(*m_p);
-        m_app->resize(1280, 800);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        m_p.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void emptyMenu()
     {

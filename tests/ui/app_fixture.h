@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/persistence.h"
+#include "ui/frame/app.h"
+#include "ui/frame/pin.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A whole program on a fresh store in a temporary folder, shown offscreen at 1280 × 800.
+class AppFixture
+{
+public:
+    AppFixture() { kelu::setDefaultPinForTests(QStringLiteral("0735")); }
+
+    void start()
+    {
+        m_p = std::make_unique<kelu::Persistence>(m_tmp.filePath(QStringLiteral("s%1.db").arg(++m_n)), nullptr);
+        m_app = std::make_unique<kelu::App>(*m_p);
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    }
+    void stop()
+    {
+        m_app.reset();
+        m_p.reset();
+    }
+
+    kelu::App& app() { return *m_app; }
+    kelu::Persistence& persistence() { return *m_p; }
+    template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
+    template <class T = QWidget> QList<T*> all(const QString& name) { return m_app->findChildren<T*>(name); }
+
+protected:
+    QTemporaryDir m_tmp;
+    int m_n = 0;
+    std::unique_ptr<kelu::Persistence> m_p;
+    std::unique_ptr<kelu::App> m_app;
+};
