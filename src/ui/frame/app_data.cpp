@@ -41,6 +41,16 @@ void AppData::updateBcv(double rate)
     emit bcvChanged(rate);
 }
 
+void AppData::commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas)
+{
+    m_store.write({ings.change(std::move(nextIngs)), ventas.change(std::move(nextVentas))});
+}
+
+void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
+{
+    m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
+}
+
 FinCfg AppData::openFinanzas()
 {
     const Persist<FinCfg> cell(m_store, keys::finanzas, FinCfg{});

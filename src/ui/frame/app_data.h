@@ -33,6 +33,10 @@ public:
     QString pinText() const { return m_pin; }
     void setPinText(const QString& text);
 
+    // Changes that must be stored together: the sale (or the table) with the stock it used.
+    void commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas);
+    void commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas);
+
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).
     FinCfg openFinanzas();

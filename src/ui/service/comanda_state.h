@@ -1,0 +1,105 @@
+#pragma once
+
+#include "documento.h"
+#include "model/records/ingrediente.h"
+#include "model/records/lista.h"
+#include "model/records/mesa.h"
+#include "model/records/plato.h"
+#include "model/records/settings.h"
+#include "model/records/venta.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kelu {
+
+struct Deduccion
+{
+    QString emoji, name, unit;
+    double qty = 0;
+};
+
+struct ComandaDone
+{
+    double total = 0;
+    QString method;
+    double ganancia = 0;
+    QList<Deduccion> deducciones;
+    QString origen;
+    ReciboVentaData recibo;
+};
+
+struct AvisoMesa
+{
+    QString mesa;
+    double cuenta = 0; // the account after this order
+};
+
+// The order screen without its widgets: the cart, the origin, packaging and payment, and the two
+// ways an order leaves the screen (added to a table, or charged at once).
+class ComandaState
+{
+public:
+    explicit ComandaState(std::optional<QString> origen = std::nullopt) : origen(std::move(origen)) {}
+
+    std::optional<QString> origen;
+    QString cat = QStringLiteral("Todos");
+    QList<LineaCuenta> cart;
+    std::optional<QString> method;
+    int emp = 0;
+    std::optional<ComandaDone> done;
+
+    void agregar(const Plato& p);
+    void mas(int line);
+    void menos(int line);
+    void masEmpaque() { ++emp; }
+    void menosEmpaque() { emp = std::max(0, emp - 1); }
+
+    const Mesa* mesa(const Lista<Mesa>& mesas) const;
+    double total() const;
+    double costo(const Lista<Plato>& platos, const Lista<Ingrediente>& ings) const;
+
+    struct Empaque
+    {
+        double unit = 0;
+        bool cobrar = true;
+        int count = 0;
+        double cobrado = 0;
+        double costo = 0;
+    };
+    Empaque empaque(const EmpaqueCfg& cfg, bool mesaOrder) const;
+    double totalCobrar(const EmpaqueCfg& cfg, bool mesaOrder) const;
+
+    // Needs summed per ingredient, stock clamped at 0; deductions largest first, ties in order met.
+    static std::pair<Lista<Ingrediente>, QList<Deduccion>> deducir(const QList<LineaCuenta>& cart,
+                                                                   const Lista<Plato>& platos,
+                                                                   const Lista<Ingrediente>& ings);
+
+    struct MesaResult
+    {
+        Lista<Ingrediente> ings;
+        Lista<Mesa> mesas;
+        AvisoMesa aviso;
+    };
+    std::optional<MesaResult> agregarAMesa(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
+                                           const Lista<Mesa>& mesas);
+
+    struct CobroResult
+    {
+        Lista<Ingrediente> ings;
+        Lista<Venta> ventas;
+    };
+    std::optional<CobroResult> cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
+                                      const Lista<Venta>& ventas, const Lista<Mesa>& mesas, const EmpaqueCfg& cfg,
+                                      double bcv);
+    void nuevaComanda();
+
+    ComandaData comandaCocina() const;
+    // The dishes the grid shows: "Todos" gives every section in category order.
+    QList<QPair<QString, Lista<Plato>>> grid(const Lista<Plato>& platos) const;
+};
+
+double cuentaTotal(const Mesa& m);
+
+} // namespace kelu
