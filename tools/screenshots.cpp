@@ -11,6 +11,10 @@
 #include "ui/menu/menu.h"
 #include "ui/menu/picker_state.h"
 #include "ui/menu/plato_modal.h"
+#include "ui/service/comanda.h"
+#include "ui/service/document_painter.h"
+#include "ui/service/pick_grid.h"
+#include "ui/service/print_service.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
     auto* app = new App(persistence);
     window.setCentralWidget(app);
     fillSampleRestaurant(app->data(), Clock::nowMs());
+    app->print().setBackend([](const Documento&) {}); // never open a dialog here
     app->restart();
     window.show();
 
@@ -115,6 +120,22 @@ int main(int argc, char** argv)
             app->go(QStringLiteral("inventario"));
             save(&window, QStringLiteral("inventario-%1-%2").arg(theme, layout));
             app->lock().bloquear();
+
+            // Order screen: empty, with a cart for take-away, and the done view.
+            app->irComanda();
+            save(&window, QStringLiteral("comanda-vacia-%1-%2").arg(theme, layout));
+            auto* comanda = qobject_cast<Comanda*>(app->screenWidget());
+            comanda->state().origen = QStringLiteral("Para llevar");
+            comanda->state().agregar(*app->data().platos.value()[0]);
+            comanda->state().agregar(*app->data().platos.value()[0]);
+            comanda->state().agregar(*app->data().platos.value()[6]);
+            comanda->state().emp = 1;
+            comanda->state().method = QStringLiteral("pm");
+            QMetaObject::invokeMethod(comanda, "rebuild");
+            save(&window, QStringLiteral("comanda-carrito-%1-%2").arg(theme, layout));
+            comanda->cobrar();
+            save(&window, QStringLiteral("comanda-cobrada-%1-%2").arg(theme, layout));
+            app->go(QStringLiteral("home"));
         }
         // The change-PIN form and the rate editor as the settings screen will hold them.
         QWidget panel;
@@ -133,5 +154,47 @@ int main(int argc, char** argv)
         panel.show();
         save(&panel, QStringLiteral("cambiar-pin-%1").arg(theme));
     }
+    // The printed documents, as the printer gets them.
+    ReciboVentaData recibo;
+    recibo.origen = QStringLiteral("Mesa 2");
+    recibo.items = {{QStringLiteral("Pabellón criollo"), 2, 8.5}, {QStringLiteral("Papelón con limón"), 2, 1.5}};
+    recibo.subtotal = 20;
+    recibo.iva = 3.2;
+    recibo.serv = 2;
+    recibo.propina = 2;
+    recibo.personas = 3;
+    recibo.ivaPct = 16;
+    recibo.servPct = 10;
+    recibo.total = 27.2;
+    recibo.method = QStringLiteral("pm");
+    const Perfil perfil = app->data().perfil.value();
+    DocumentPainter(reciboVenta(recibo, perfil, app->data().bcv())).image().save(g_out + QStringLiteral("/doc-recibo.png"));
+    recibo.pagado = false;
+    DocumentPainter(reciboVenta(recibo, perfil, app->data().bcv())).image().save(g_out + QStringLiteral("/doc-cuenta.png"));
+    ComandaData ticket;
+    ticket.origen = QStringLiteral("Mesa 2");
+    ticket.items = {{QStringLiteral("Pabellón criollo"), 2, 0}, {QStringLiteral("Tequeños (6)"), 1, 0}};
+    DocumentPainter(comandaCocina(ticket)).image().save(g_out + QStringLiteral("/doc-comanda.png"));
+    CierreData z;
+    z.fecha = QStringLiteral("15/12/2026");
+    z.nComandas = 12;
+    z.tVentas = 2500.75;
+    z.tSub = 2200;
+    z.tIva = 200.75;
+    z.tServ = 100;
+    z.tCogs = 800;
+    z.gFunc = 120;
+    z.neta = 1580.75;
+    z.porMetodo = {{QStringLiteral("Pago Móvil"), 1500.75}, {QStringLiteral("Zelle"), 1000}};
+    DocumentPainter(reciboCierre(z, perfil)).image().save(g_out + QStringLiteral("/doc-cierre.png"));
+    BalanceData bal;
+    bal.periodo = QStringLiteral("Diciembre 2026");
+    bal.count = 320;
+    bal.total = 4800;
+    bal.costo = 1700;
+    bal.ganancia = 3100;
+    DocumentPainter(reciboBalance(bal, perfil)).image().save(g_out + QStringLiteral("/doc-balance.png"));
+    DocumentPainter(reciboCierre(z, perfil)).writePdf(g_out + QStringLiteral("/doc-cierre.pdf"));
+    std::printf("%s/doc-*.png\n", qPrintable(g_out));
     return 0;
 }

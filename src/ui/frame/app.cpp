@@ -12,6 +12,8 @@
 #include "widgets.h"
 #include "ui/menu/inventario.h"
 #include "ui/menu/menu.h"
+#include "ui/service/comanda.h"
+#include "ui/service/print_service.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    m_print = std::make_unique<PrintService>([this] { return m_data->perfil.value(); }, [] { return BCV(); }, this);
     connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
     connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
@@ -283,6 +286,8 @@ QWidget* App::makeScreen(const QString& id)
         box->addStretch();
         return gate;
     }
+    if (id == QLatin1String("comanda"))
+        return new Comanda(*m_data, *m_print, m_frame.comandaMesa(), m_frame.isMobile(), this);
     if (id == QLatin1String("menu"))
         return new Menu(*m_data, *m_lock, this);
     if (id == QLatin1String("inventario"))

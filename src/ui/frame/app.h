@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace kelu {
 
+class PrintService;
+
 // The root of the user interface: owns the data of the run, the owner lock and the navigation,
 // and shows exactly one screen at a time.
 class App : public QWidget
@@ -27,6 +29,7 @@ public:
     FrameState& frame() { return m_frame; }
     OwnerLock& lock() { return *m_lock; }
     QWidget* screenWidget() const { return m_screen; }
+    PrintService& print() { return *m_print; }
 
     void go(const QString& id) { m_frame.go(id); }
     void irComanda(Ptr<Mesa> mesa = nullptr) { m_frame.irComanda(std::move(mesa)); }
@@ -52,6 +55,7 @@ private:
     Persistence& m_persistence;
     std::unique_ptr<AppData> m_data;
     std::unique_ptr<OwnerLock> m_lock;
+    std::unique_ptr<PrintService> m_print;
     FrameState m_frame;
     QPointer<QWidget> m_root;
     QWidget* m_column = nullptr;

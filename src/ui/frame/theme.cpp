@@ -173,6 +173,9 @@ QWidget#sidebar, QWidget#topbar, QWidget#drawer { background: @bg; }
 QWidget#sidebar { border-right: 1px solid @line; }
 QWidget#topbar { border-bottom: 1px solid @line; }
 QWidget#drawer { border-bottom: 1px solid @line; }
+QPushButton[kind="choice"] { background: @surface2; color: @text2; border: 1px solid @line; border-radius: 12px; padding: 9px 12px; font-weight: 600; }
+QPushButton[kind="choice"]:hover { color: @text; }
+QPushButton[kind="choice"][chosen="true"] { color: #E1663F; border: 1px solid #E1663F; background: rgba(225,102,63,24); }
 QPushButton[tone="green"] { color: #2ED8A3; }
 QPushButton[tone="muted"] { color: @text3; }
 )");

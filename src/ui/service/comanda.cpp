@@ -1,0 +1,449 @@
+#include "comanda.h"
+
+#include "model/bcv.h"
+#include "model/catalogs.h"
+#include "model/money.h"
+#include "model/recipe.h"
+#include "pick_grid.h"
+#include "print_service.h"
+#include "ui/frame/app_data.h"
+#include "ui/frame/icons.h"
+#include "ui/frame/theme.h"
+#include "ui/frame/widgets.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+namespace {
+QPushButton* choice(const QString& text, bool chosen, QWidget* parent)
+{
+    auto* b = button(text, "choice", parent);
+    b->setProperty("chosen", chosen);
+    return b;
+}
+
+QWidget* stepper(const QString& value, const QString& name, QWidget* parent, QPushButton** minus, QPushButton** plus)
+{
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    *minus = button(QStringLiteral("−"), "icon", w);
+    (*minus)->setObjectName(name + QStringLiteral("MenosButton"));
+    (*minus)->setFixedWidth(34);
+    auto* v = label(value, "h2", w);
+    v->setObjectName(name + QStringLiteral("Label"));
+    v->setAlignment(Qt::AlignCenter);
+    v->setMinimumWidth(26);
+    *plus = button(QStringLiteral("+"), "icon", w);
+    (*plus)->setObjectName(name + QStringLiteral("MasButton"));
+    (*plus)->setFixedWidth(34);
+    row->addWidget(*minus);
+    row->addWidget(v);
+    row->addWidget(*plus);
+    return w;
+}
+} // namespace
+
+Comanda::Comanda(AppData& data, PrintService& print, const Ptr<Mesa>& mesa, bool narrow, QWidget* toastHost,
+                 QWidget* parent)
+    : QWidget(parent), m_data(data), m_print(print), m_narrow(narrow), m_toastHost(toastHost),
+      m_state(mesa ? std::optional<QString>(mesa->name) : std::nullopt)
+{
+    setObjectName(QStringLiteral("comandaScreen"));
+    m_box = new QVBoxLayout(this);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_toastTimer.setSingleShot(true);
+    m_toastTimer.setInterval(2800);
+    connect(&m_toastTimer, &QTimer::timeout, this, [this] { retire(m_toast); });
+    rebuild();
+}
+
+void Comanda::rebuildLater()
+{
+    QMetaObject::invokeMethod(this, &Comanda::rebuild, Qt::QueuedConnection);
+}
+
+void Comanda::rebuild()
+{
+    setUpdatesEnabled(false);
+    clearLayout(m_box);
+    m_grid = nullptr;
+    QWidget* view = m_state.done ? doneView() : orderView();
+    m_box->addWidget(view);
+    view->show();
+    setUpdatesEnabled(true);
+}
+
+QWidget* Comanda::orderView()
+{
+    auto* view = new QWidget(this);
+    auto* box = new QVBoxLayout(view);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(16);
+    box->addWidget(new H(QStringLiteral("🧾 Nueva comanda"),
+                         QStringLiteral("Elige la mesa y agrega platos a su cuenta, o cobra de una para llevar o "
+                                        "delivery. Al agregar, el inventario baja solo."),
+                         view));
+    auto* columns = new QBoxLayout(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    columns->setSpacing(16);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(14);
+
+    auto* origin = new Card(view);
+    origin->setObjectName(QStringLiteral("origenCard"));
+    origin->body()->addWidget(label(QStringLiteral("¿De dónde es el pedido?"), "h2", origin));
+    auto* originRow = new QGridLayout;
+    originRow->setSpacing(8);
+    QList<QPair<QString, QString>> origins;
+    for (const auto& m : m_data.mesas.value())
+        origins.append({QStringLiteral("🪑 ") + m->name, m->name});
+    origins.append({QStringLiteral("🥡 Para llevar"), ORIGENES()[0]});
+    origins.append({QStringLiteral("🛵 Delivery"), ORIGENES()[1]});
+    for (int i = 0; i < origins.size(); ++i) {
+        const QString value = origins[i].second;
+        auto* b = choice(origins[i].first, m_state.origen == value, origin);
+        b->setObjectName(QStringLiteral("origenButton"));
+        b->setProperty("origen", value);
+        connect(b, &QPushButton::clicked, this, [this, value] {
+            m_state.origen = value;
+            rebuildLater();
+        });
+        originRow->addWidget(b, i / 4, i % 4);
+    }
+    origin->body()->addLayout(originRow);
+    left->addWidget(origin);
+
+    auto* cats = new QHBoxLayout;
+    cats->setSpacing(6);
+    for (const auto& c : QStringList{QStringLiteral("Todos")} + CATS()) {
+        auto* b = choice(c, m_state.cat == c, view);
+        b->setObjectName(QStringLiteral("categoriaButton"));
+        connect(b, &QPushButton::clicked, this, [this, c] {
+            m_state.cat = c;
+            rebuildLater();
+        });
+        cats->addWidget(b);
+    }
+    cats->addStretch();
+    left->addLayout(cats);
+
+    QList<PickGrid::Item> items;
+    for (const auto& [cat, dishes] : m_state.grid(m_data.platos.value())) {
+        if (!cat.isEmpty()) {
+            auto* title = label(cat.toUpper(), "section", view);
+            title->setObjectName(QStringLiteral("seccionLabel"));
+            left->addWidget(title);
+        }
+        QList<PickGrid::Item> section;
+        for (const auto& p : dishes)
+            section.append({p, maxPreparable(*p, m_data.ings.value())});
+        auto* grid = new PickGrid(section, view);
+        connect(grid, &PickGrid::picked, this, [this](const Ptr<Plato>& p) {
+            m_state.agregar(*p);
+            rebuildLater();
+        });
+        left->addWidget(grid);
+        if (!m_grid)
+            m_grid = grid; // the first one, for tests and the benchmark
+    }
+    left->addStretch();
+    columns->addLayout(left, 3);
+    auto* order = orderCard();
+    if (!m_narrow)
+        order->setFixedWidth(360);
+    columns->addWidget(order, 0, Qt::AlignTop);
+    box->addLayout(columns);
+    return view;
+}
+
+QWidget* Comanda::orderCard()
+{
+    const Tokens& t = Theme::current();
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("comandaCard"));
+    auto* b = card->body();
+    b->setSpacing(10);
+    const QString title = QStringLiteral("Comanda") + (m_state.origen ? QStringLiteral(" · ") + *m_state.origen : QString());
+    auto* titleLabel = label(title, "h2", card);
+    titleLabel->setObjectName(QStringLiteral("comandaTitleLabel"));
+    b->addWidget(titleLabel);
+    if (m_state.cart.isEmpty()) {
+        auto* empty = label(QStringLiteral("Toca un plato para agregarlo 👆"), "sub", card);
+        empty->setObjectName(QStringLiteral("vacioLabel"));
+        b->addWidget(empty);
+        return card;
+    }
+    for (int i = 0; i < m_state.cart.size(); ++i) {
+        const auto& l = m_state.cart[i];
+        auto* row = new QHBoxLayout;
+        auto* name = label(l.emoji + QLatin1Char(' ') + l.name, "body", card);
+        name->setObjectName(QStringLiteral("lineaLabel"));
+        auto* col = new QVBoxLayout;
+        col->setSpacing(0);
+        col->addWidget(name);
+        col->addWidget(label(QStringLiteral("$") + fmt(l.price) + QStringLiteral(" c/u"), "hint", card));
+        row->addLayout(col, 1);
+        QPushButton *minus = nullptr, *plus = nullptr;
+        row->addWidget(stepper(QString::number(l.qty), QStringLiteral("linea"), card, &minus, &plus));
+        connect(minus, &QPushButton::clicked, this, [this, i] {
+            m_state.menos(i);
+            rebuildLater();
+        });
+        connect(plus, &QPushButton::clicked, this, [this, i] {
+            m_state.mas(i);
+            rebuildLater();
+        });
+        b->addLayout(row);
+    }
+    auto* rule = new QFrame(card);
+    rule->setProperty("rule", true);
+    b->addWidget(rule);
+
+    const Mesa* mesa = m_state.mesa(m_data.mesas.value());
+    const bool mesaOrder = mesa != nullptr;
+    const EmpaqueCfg& cfg = m_data.empaque.value();
+    const double cobrar = m_state.totalCobrar(cfg, mesaOrder);
+    const auto pack = m_state.empaque(cfg, mesaOrder);
+    const double ganancia = cobrar - (m_state.costo(m_data.platos.value(), m_data.ings.value()) + pack.costo);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(label(mesaOrder ? QStringLiteral("Esta comanda") : QStringLiteral("Total"), "body", card), 1);
+    auto* amount = label(QStringLiteral("$") + fmt(cobrar), "price", card);
+    amount->setObjectName(QStringLiteral("totalLabel"));
+    amount->setWordWrap(false);
+    amountRow->addWidget(amount);
+    b->addLayout(amountRow);
+    auto* bs = label(QStringLiteral("Bs ") + fmt(cobrar * BCV()) + QStringLiteral(" · ganancia $") + fmt(ganancia), "hint", card);
+    bs->setObjectName(QStringLiteral("bsLabel"));
+    b->addWidget(bs);
+
+    if (!m_state.origen) {
+        auto* hint = label(QStringLiteral("Elige arriba de dónde es el pedido 👆"), "sub", card);
+        hint->setObjectName(QStringLiteral("elegirOrigenLabel"));
+        b->addWidget(hint);
+        return card;
+    }
+    auto* kitchen = button(QStringLiteral("🖨️ Imprimir comanda para cocina"), "secondary", card);
+    kitchen->setObjectName(QStringLiteral("imprimirCocinaButton"));
+    connect(kitchen, &QPushButton::clicked, this, [this] { m_print.imprimirComanda(m_state.comandaCocina()); });
+    b->addWidget(kitchen);
+
+    if (mesaOrder) {
+        if (!mesa->cuenta.isEmpty()) {
+            auto* ya = new QHBoxLayout;
+            ya->addWidget(label(QStringLiteral("Ya en la cuenta de ") + *m_state.origen, "body", card), 1);
+            auto* prev = label(QStringLiteral("$") + fmt(cuentaTotal(*mesa)), "body", card);
+            prev->setObjectName(QStringLiteral("cuentaPreviaLabel"));
+            ya->addWidget(prev);
+            b->addLayout(ya);
+        }
+        b->addWidget(label(QStringLiteral("Se suma a la cuenta de la mesa. El cobro (con IVA y servicio) se hace al "
+                                          "cerrarla."),
+                           "hint", card));
+        auto* add = button(QStringLiteral("Agregar a la cuenta de ") + *m_state.origen, "primary", card);
+        add->setObjectName(QStringLiteral("agregarCuentaButton"));
+        add->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), colors::INK, 16, 2, devicePixelRatioF())));
+        connect(add, &QPushButton::clicked, this, &Comanda::agregarAMesa);
+        b->addWidget(add);
+        return card;
+    }
+
+    auto* box = new QFrame(card);
+    box->setProperty("panel", true);
+    auto* bx = new QVBoxLayout(box);
+    bx->setContentsMargins(12, 10, 12, 10);
+    auto* packRow = new QHBoxLayout;
+    auto* packText = new QVBoxLayout;
+    packText->setSpacing(0);
+    packText->addWidget(label(QStringLiteral("📦 Empaque para llevar"), "body", box));
+    packText->addWidget(label((pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) + fmt(pack.unit) +
+                                  QStringLiteral(" c/u"),
+                              "hint", box));
+    packRow->addLayout(packText, 1);
+    QPushButton *minus = nullptr, *plus = nullptr;
+    packRow->addWidget(stepper(QString::number(m_state.emp), QStringLiteral("empaque"), box, &minus, &plus));
+    connect(minus, &QPushButton::clicked, this, [this] {
+        m_state.menosEmpaque();
+        rebuildLater();
+    });
+    connect(plus, &QPushButton::clicked, this, [this] {
+        m_state.masEmpaque();
+        rebuildLater();
+    });
+    bx->addLayout(packRow);
+    if (m_state.emp > 0) {
+        auto* note = label(pack.cobrar ? QStringLiteral("+$") + fmt(pack.cobrado) + QStringLiteral(" al total")
+                                       : QStringLiteral("+$") + fmt(pack.costo) +
+                                             QStringLiteral(" al costo · no se le cobra al cliente"),
+                           "hint", box);
+        note->setObjectName(QStringLiteral("empaqueNotaLabel"));
+        setTone(note, pack.cobrar ? "green" : "amber");
+        bx->addWidget(note);
+    }
+    b->addWidget(box);
+
+    b->addWidget(label(QStringLiteral("Método de pago"), "label", card));
+    auto* pay = new QGridLayout;
+    pay->setSpacing(6);
+    for (int i = 0; i < static_cast<int>(PAY().size()); ++i) {
+        const auto& m = PAY()[static_cast<std::size_t>(i)];
+        const QString key = QString::fromLatin1(m.key);
+        const bool chosen = m_state.method == key;
+        auto* pb = button(m.name, "choice", card);
+        pb->setObjectName(QStringLiteral("metodoButton"));
+        pb->setProperty("method", key);
+        const QColor c(QString::fromLatin1(m.color));
+        pb->setIcon(QIcon(iconPixmap(QString::fromLatin1(m.icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
+        if (chosen)
+            pb->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; background: %2;")
+                                  .arg(c.name(), Theme::css(QColor(c.red(), c.green(), c.blue(), 26))));
+        connect(pb, &QPushButton::clicked, this, [this, key] {
+            m_state.method = key;
+            rebuildLater();
+        });
+        pay->addWidget(pb, i / 2, i % 2);
+    }
+    b->addLayout(pay);
+    auto* charge = button(m_state.method ? QStringLiteral("Cobrar $") + fmt(cobrar) + QStringLiteral(" →")
+                                         : QStringLiteral("Elige el método de pago"),
+                          "primary", card);
+    charge->setObjectName(QStringLiteral("cobrarButton"));
+    charge->setEnabled(m_state.method.has_value());
+    connect(charge, &QPushButton::clicked, this, &Comanda::cobrar);
+    b->addWidget(charge);
+    return card;
+}
+
+void Comanda::agregarAMesa()
+{
+    auto r = m_state.agregarAMesa(m_data.platos.value(), m_data.ings.value(), m_data.mesas.value());
+    if (!r)
+        return;
+    m_data.commitMesa(std::move(r->ings), std::move(r->mesas));
+    showToast(r->aviso);
+    rebuildLater();
+}
+
+void Comanda::cobrar()
+{
+    auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(), m_data.mesas.value(),
+                            m_data.empaque.value(), BCV());
+    if (!r)
+        return;
+    // The sale and the stock it used are stored together, then the done view shows.
+    m_data.commitVenta(std::move(r->ings), std::move(r->ventas));
+    rebuildLater();
+}
+
+QWidget* Comanda::doneView()
+{
+    const ComandaDone& d = *m_state.done;
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("doneView"));
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 20, 0, 0);
+    auto* card = new Card(view);
+    card->setMaximumWidth(520);
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    auto* b = card->body();
+    b->setSpacing(8);
+    b->setContentsMargins(28, 26, 28, 26);
+    auto* check = label(QStringLiteral("✅"), "h", card);
+    check->setStyleSheet(QStringLiteral("font-size: 46px;"));
+    check->setAlignment(Qt::AlignCenter);
+    b->addWidget(check);
+    auto* title = label(QStringLiteral("¡Comanda cobrada!"), "h", card);
+    auto* total = label(QStringLiteral("$") + fmt(d.total), "price", card);
+    total->setObjectName(QStringLiteral("cobradoLabel"));
+    for (auto* l : {title, total}) {
+        l->setAlignment(Qt::AlignCenter);
+        b->addWidget(l);
+    }
+    const auto* pm = payMethod(d.method);
+    auto* line = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" • ") + (pm ? pm->name : d.method) +
+                           QStringLiteral(" • ") + d.origen,
+                       "sub", card);
+    line->setAlignment(Qt::AlignCenter);
+    b->addWidget(line);
+    auto* gain = label(QStringLiteral("Ganancia: $") + fmt(d.ganancia), "body", card);
+    gain->setObjectName(QStringLiteral("gananciaLabel"));
+    gain->setAlignment(Qt::AlignCenter);
+    setTone(gain, "green");
+    b->addWidget(gain);
+
+    auto* box = new QFrame(card);
+    box->setProperty("panel", true);
+    auto* bx = new QVBoxLayout(box);
+    bx->setContentsMargins(14, 12, 14, 12);
+    bx->addWidget(label(QStringLiteral("🥘 Ingredientes descontados solos"), "label", box));
+    for (int i = 0; i < std::min<qsizetype>(6, d.deducciones.size()); ++i) {
+        const auto& x = d.deducciones[i];
+        auto* row = new QHBoxLayout;
+        auto* name = label(x.emoji + QLatin1Char(' ') + x.name, "body", box);
+        name->setObjectName(QStringLiteral("descontadoLabel"));
+        row->addWidget(name, 1);
+        auto* qty = label(QStringLiteral("− ") + fmt(x.qty) + QLatin1Char(' ') + x.unit, "body", box);
+        qty->setWordWrap(false);
+        setTone(qty, "coral");
+        row->addWidget(qty);
+        bx->addLayout(row);
+    }
+    b->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    auto* print = button(QStringLiteral("Imprimir recibo"), "secondary", card);
+    print->setObjectName(QStringLiteral("imprimirReciboButton"));
+    print->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (m_state.done)
+            m_print.imprimirRecibo(m_state.done->recibo);
+    });
+    auto* nueva = button(QStringLiteral("Nueva comanda"), "primary", card);
+    nueva->setObjectName(QStringLiteral("nuevaComandaButton"));
+    connect(nueva, &QPushButton::clicked, this, [this] {
+        m_state.nuevaComanda();
+        rebuildLater();
+    });
+    buttons->addWidget(print, 1);
+    buttons->addWidget(nueva, 1);
+    b->addLayout(buttons);
+    return view;
+}
+
+void Comanda::showToast(const AvisoMesa& aviso)
+{
+    retire(m_toast);
+    auto* pill = new QFrame(m_toastHost);
+    pill->setObjectName(QStringLiteral("avisoMesa"));
+    pill->setProperty("panel", true);
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(14, 10, 18, 10);
+    auto* check = label(QStringLiteral("✓"), "body", pill);
+    check->setAlignment(Qt::AlignCenter);
+    check->setFixedSize(24, 24);
+    check->setStyleSheet(QStringLiteral("background: #2ED8A3; color: #0B1018; border-radius: 12px; font-weight: 800;"));
+    row->addWidget(check);
+    auto* text = label(QStringLiteral("Agregado a ") + aviso.mesa + QStringLiteral(" · cuenta"), "body", pill);
+    text->setObjectName(QStringLiteral("avisoLabel"));
+    text->setWordWrap(false);
+    row->addWidget(text);
+    auto* amount = label(QStringLiteral("$") + fmt(aviso.cuenta), "body", pill);
+    amount->setObjectName(QStringLiteral("avisoMontoLabel"));
+    amount->setWordWrap(false);
+    amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
+    setTone(amount, "coral");
+    row->addWidget(amount);
+    pill->adjustSize();
+    pill->move((m_toastHost->width() - pill->width()) / 2, 18);
+    pill->show();
+    pill->raise();
+    m_toast = pill;
+    m_toastTimer.start();
+}
+
+} // namespace kelu

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "comanda_state.h"
+#include "pick_grid.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kelu {
+
+class AppData;
+class PrintService;
+class PickGrid;
+
+// The order screen: origin, dishes, the order, and either the table account or the charge.
+class Comanda : public QWidget
+{
+    Q_OBJECT
+public:
+    // toastHost is the widget the notice after adding to a table is drawn over.
+    Comanda(AppData& data, PrintService& print, const Ptr<Mesa>& mesa, bool narrow, QWidget* toastHost,
+            QWidget* parent = nullptr);
+
+    ComandaState& state() { return m_state; }
+    PickGrid* grid() const { return m_grid.data(); }
+    void agregarAMesa();
+    void cobrar();
+
+public slots:
+    void rebuild();
+
+private:
+    void rebuildLater();
+    QWidget* orderView();
+    QWidget* orderCard();
+    QWidget* doneView();
+    void showToast(const AvisoMesa& aviso);
+
+    AppData& m_data;
+    PrintService& m_print;
+    bool m_narrow;
+    QWidget* m_toastHost;
+    ComandaState m_state;
+    QVBoxLayout* m_box;
+    QPointer<PickGrid> m_grid;
+    QPointer<QWidget> m_toast;
+    QTimer m_toastTimer;
+};
+
+} // namespace kelu

@@ -1,0 +1,104 @@
+#include "ui/service/document_painter.h"
+#include "ui/service/print_service.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelu;
+
+class TstPrintService : public QObject
+{
+    Q_OBJECT
+    Perfil m_perfil;
+    double m_bcv = 40;
+    QList<Documento> m_printed;
+
+    std::unique_ptr<PrintService> service()
+    {
+        auto s = std::make_unique<PrintService>([this] { return m_perfil; }, [this] { return m_bcv; }, nullptr);
+        s->setBackend([this](const Documento& d) { m_printed.append(d); });
+        return s;
+    }
+
+private slots:
+    void init() { m_printed.clear(); }
+
+    void onlyTheLastQuickRequestPrints()
+    {
+        auto s = service();
+        QSignalSpy ended(s.get(), &PrintService::printingEnded);
+        ComandaData first;
+        first.origen = QStringLiteral("Mesa 1");
+        ComandaData second;
+        second.origen = QStringLiteral("Mesa 2");
+        s->imprimirComanda(first);
+        QTest::qWait(30);
+        s->imprimirComanda(second);
+        QVERIFY(s->hasPending());
+        QTRY_COMPARE(ended.count(), 1);
+        QTest::qWait(150);
+        QCOMPARE(m_printed.size(), 1);
+        QVERIFY(m_printed[0].text().contains(QStringLiteral("[ Mesa 2 ]")));
+        QVERIFY(!s->hasPending()); // dropped once printing ended
+        s->imprimirComanda(first); // a later request prints again
+        QTRY_COMPARE(m_printed.size(), 2);
+    }
+
+    void receiptTakesProfileAndCurrentRate()
+    {
+        auto s = service();
+        m_perfil.nombre = QStringLiteral("Arepera");
+        ReciboVentaData d;
+        d.total = 10;
+        s->imprimirRecibo(d);
+        m_bcv = 50; // the rate in force when it is laid out
+        s->imprimirRecibo(d);
+        QTRY_COMPARE(m_printed.size(), 1);
+        QCOMPARE(m_printed[0].nombre, QStringLiteral("Arepera"));
+        QVERIFY(m_printed[0].text().contains(QStringLiteral("En bolívares | Bs 500.00")));
+        CierreData z;
+        s->imprimirCierre(z);
+        QTRY_COMPARE(m_printed.size(), 2);
+        QCOMPARE(m_printed[1].titulo, QStringLiteral("Cierre del día (Z)"));
+        BalanceData b;
+        s->imprimirBalance(b);
+        QTRY_COMPARE(m_printed.size(), 3);
+        QCOMPARE(m_printed[2].nombre, QStringLiteral("Arepera"));
+    }
+
+    void rendersToPdfAndImage()
+    {
+        ReciboVentaData d;
+        d.items = {{QStringLiteral("Pabellón criollo"), 2, 8.5}};
+        d.subtotal = d.total = 17;
+        const Documento doc = reciboVenta(d, Perfil{}, 40);
+        const DocumentPainter painter(doc);
+        QVERIFY(painter.height() > 300);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        QVERIFY(painter.writePdf(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+        const QImage img = painter.image(4);
+        QCOMPARE(img.width(), static_cast<int>((760 + 120) * 0.4));
+        QVERIFY(img.pixelColor(img.width() / 2, 60).lightness() < 250 || img.pixelColor(40, 40) == Qt::white);
+        // A logo is fitted into 40 × 18 mm.
+        QImage logo(400, 100, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        logo.save(&buf, "PNG");
+        Perfil p;
+        p.logo = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        const Documento withLogo = reciboVenta(d, p, 40);
+        QCOMPARE(DocumentPainter(withLogo).height() - painter.height(), 100.0 + 6); // 40 mm wide → 10 mm high
+    }
+};
+
+QTEST_MAIN(TstPrintService)
+#include "tst_print_service.moc"
