@@ -1,6 +1,7 @@
 // Start-up, recording a sale and taking a backup against a long sales history.
 #include "host/backup_service.h"
 #include "model/recipe.h"
+#include "ui/service/comanda_state.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
 #include "synthetic_history.h"
@@ -73,34 +74,32 @@ void BM_OpenStore(benchmark::State& state)
     }
 }
 
-// One direct sale: stock deducted, sale at the front, both stored together.
-// "ui" is the time the user interface waits; "durable" until the store has it on disk.
+// One direct sale as the order screen charges it: stock deducted, sale put first, both stored
+// together. "ui" is the time the user interface waits after "Cobrar"; "durable" until the store
+// has it on disk.
 void BM_RecordSale(benchmark::State& state)
 {
     const QString path = storeFor(static_cast<int>(state.range(0)));
     Store s(path);
     AppData data(s);
     s.flush();
-    int seed = 1;
+    int n = 0;
     double ui = 0, durable = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const auto venta = bench::makeSale({data.ings.value(), data.platos.value(), {}, {}},
-                                           QDateTime::currentMSecsSinceEpoch(), seed++);
-        Lista<Ingrediente> ings = data.ings.value();
-        for (int k = 0; k < 4; ++k) {
-            Ingrediente g = *ings[static_cast<std::size_t>((seed * 7 + k) % 60)];
-            g.stock = std::max(0.0, g.stock - 20);
-            ings[static_cast<std::size_t>((seed * 7 + k) % 60)] = share(g);
-        }
-        Lista<Venta> ventas;
-        ventas.reserve(data.ventas.value().size() + 1);
-        ventas.push_back(venta);
-        ventas.insert(ventas.end(), data.ventas.value().begin(), data.ventas.value().end());
-        s.write({data.ings.change(std::move(ings)), data.ventas.change(std::move(ventas))});
+        ComandaState comanda(QStringLiteral("Para llevar"));
+        const auto& platos = data.platos.value();
+        comanda.agregar(*platos[static_cast<std::size_t>(n % platos.size())]);
+        comanda.agregar(*platos[static_cast<std::size_t>((n * 7 + 3) % platos.size())]);
+        comanda.masEmpaque();
+        comanda.method = QStringLiteral("pm");
+        auto r = comanda.cobrar(platos, data.ings.value(), data.ventas.value(), data.mesas.value(), data.empaque.value(),
+                                92.47);
+        data.commitVenta(std::move(r->ings), std::move(r->ventas));
         const auto t1 = std::chrono::steady_clock::now();
         s.flush();
         const auto t2 = std::chrono::steady_clock::now();
+        ++n;
         ui += seconds(t0, t1);
         durable += seconds(t0, t2);
         state.SetIterationTime(seconds(t0, t1));
