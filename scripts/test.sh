@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test headless.
+# Installs what is needed, builds and runs every test headless: once in the normal build, once
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELU_SANITIZE=ON -DKELU_BUILD_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$(nproc)"
+ctest --test-dir build-sanitize --output-on-failure -j2

@@ -66,8 +66,8 @@ public:
     const Lista<Ingrediente>& ings() const { return m_ings; }
 
 private:
-    const Lista<Ingrediente>& m_ings;
-    const Lista<Plato>& m_platos;
+    Lista<Ingrediente> m_ings; // copies: the editor never refers to a list replaced meanwhile
+    Lista<Plato> m_platos;
     Ptr<Plato> m_editando;
     SemaforoCfg m_cfg;
 };
