@@ -16,7 +16,6 @@ double AppData::loadBcv(Store& store)
     return rate;
 }
 
-// Member order is the start-up order: rate first, then the cells, then the PIN.
 AppData::AppData(Store& store, QObject* parent)
     : QObject(parent), m_store(store), m_bcv(loadBcv(store)),
       m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
@@ -30,7 +29,6 @@ AppData::AppData(Store& store, QObject* parent)
 void AppData::setLightTheme(bool light)
 {
     m_theme.set(light ? QStringLiteral("light") : QStringLiteral("dark"));
-    emit themeChanged(light);
 }
 
 void AppData::updateBcv(double rate)

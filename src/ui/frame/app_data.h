@@ -45,11 +45,12 @@ public:
     static double loadBcv(Store& store);
 
 private:
+    // Declared in the start-up order, which is the order they are read: rate, theme, then the rest.
     Store& m_store;
     double m_bcv;
+    Persist<QString> m_theme;
 
 public:
-    Persist<QString> m_theme;
     PersistList<Ingrediente> ings;
     PersistList<Plato> platos;
     PersistList<Venta> ventas;
@@ -62,7 +63,6 @@ public:
 
 signals:
     void bcvChanged(double rate);
-    void themeChanged(bool light);
 
 private:
     QString m_pin;

@@ -1,16 +1,8 @@
 #include "home_state.h"
 
 #include <QDateTime>
-#include <cmath>
 
 namespace kelu {
-
-bool isOnLocalDate(double ts, const QDate& day)
-{
-    if (!std::isfinite(ts))
-        return false;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(ts))).date() == day;
-}
 
 HomeFigures HomeFigures::compute(const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
                                  const Lista<Mesa>& mesas, const QDate& today)

@@ -25,7 +25,4 @@ struct HomeFigures
                                const Lista<Mesa>& mesas, const QDate& today);
 };
 
-// Whether an epoch-ms stamp falls on the given local date.
-bool isOnLocalDate(double ts, const QDate& day);
-
 } // namespace kelu

@@ -68,11 +68,6 @@ const Tokens& Theme::current()
     return tokens(g_light);
 }
 
-bool Theme::isLight()
-{
-    return g_light;
-}
-
 QString Theme::css(const QColor& c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());

@@ -44,7 +44,6 @@ class Theme
 public:
     static const Tokens& tokens(bool light);
     static const Tokens& current();
-    static bool isLight();
     // Palette and style sheet of the whole program.
     static void apply(QApplication& app, bool light);
     static QString styleSheet(bool light);

@@ -116,12 +116,6 @@ void DishGrid::resizeEvent(QResizeEvent*)
     relayout();
 }
 
-QRect DishGrid::cardRect(int card) const
-{
-    const auto geo = layoutFor(width());
-    return card >= 0 && card < geo.size() ? geo[card].card.toRect() : QRect();
-}
-
 QRect DishGrid::hitRect(int card, Hit hit) const
 {
     if (card < 0 || card >= m_items.size() || width() <= 0)

@@ -33,7 +33,6 @@ public:
     const Item& item(int i) const { return m_items[i]; }
     // Where a card's button is, in this widget; empty when the card does not show it.
     QRect hitRect(int card, Hit hit) const;
-    QRect cardRect(int card) const;
     // The texts a card shows, top to bottom (for tests and accessibility).
     QStringList texts(int card) const;
 

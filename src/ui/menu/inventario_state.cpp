@@ -7,9 +7,8 @@ namespace kelu {
 QList<int> InventarioState::shown(const Lista<Ingrediente>& ings) const
 {
     QList<int> out;
-    const QString q = m_q.trimmed().toLower();
     for (int i = 0; i < static_cast<int>(ings.size()); ++i)
-        if (q.isEmpty() || ings[static_cast<std::size_t>(i)]->name.toLower().contains(q))
+        if (matchesSearch(ings[static_cast<std::size_t>(i)]->name, m_q))
             out.append(i);
     return out;
 }

@@ -30,12 +30,6 @@ public:
     // An ingredient id or NUEVO_INGREDIENTE; returns what the row receives.
     QString pick(const QString& idOrNew);
 
-    void setChoice(const QString& value, bool nuevo)
-    {
-        m_value = value;
-        m_nuevo = nuevo;
-    }
-
 private:
     const Ingrediente* chosen() const;
     const Lista<Ingrediente>* m_ings;

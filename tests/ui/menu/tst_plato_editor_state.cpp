@@ -203,14 +203,14 @@ private slots:
         QCOMPARE(p.noMatchLine(), QStringLiteral("Sin coincidencias para “pollo”."));
         QCOMPARE(p.pick(QStringLiteral("harina")), QStringLiteral("harina"));
         QCOMPARE(p.query(), QString());
-        p.setChoice(QStringLiteral("harina"), false);
-        QVERIFY(p.showsChip());
-        QCOMPARE(p.chipText(), QStringLiteral("🧀 Harina"));
-        p.change();
-        QVERIFY(!p.showsChip());
-        p.setChoice(QString(), true);
-        p.pick(NUEVO_INGREDIENTE);
-        QCOMPARE(p.chipText(), QStringLiteral("＋ Nuevo ingrediente"));
+        PickerState chosen(&ings, QStringLiteral("harina"), false);
+        QVERIFY(chosen.showsChip());
+        QCOMPARE(chosen.chipText(), QStringLiteral("🧀 Harina"));
+        chosen.change();
+        QVERIFY(!chosen.showsChip());
+        PickerState nuevo(&ings, QString(), true);
+        QVERIFY(nuevo.showsChip());
+        QCOMPARE(nuevo.chipText(), QStringLiteral("＋ Nuevo ingrediente"));
         // A chosen id that is not in the list shows the search face.
         PickerState gone(&ings, QStringLiteral("borrado"), false);
         QVERIFY(!gone.showsChip());
