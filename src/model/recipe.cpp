@@ -26,12 +26,13 @@ Porciones maxPreparable(const Plato& plato, const Lista<Ingrediente>& ings)
 {
     Porciones best;
     for (const auto& r : plato.recipe) {
-        std::int64_t n = 0;
-        if (const auto* ing = findIngrediente(ings, r.i); ing && r.q > 0) {
+        const auto* ing = findIngrediente(ings, r.i);
+        if (ing && !(r.q > 0))
+            continue; // a zero quantity uses nothing and limits nothing
+        std::int64_t n = 0; // a missing ingredient allows none
+        if (ing) {
             const double f = std::floor(ing->stock / r.q);
             n = f <= 0 ? 0 : (f >= 9e15 ? std::int64_t(9e15) : static_cast<std::int64_t>(f));
-        } else if (ing && r.q <= 0) {
-            continue; // a zero quantity uses nothing and limits nothing
         }
         best = best ? std::min(*best, n) : n;
     }

@@ -118,6 +118,7 @@ QLabel[role="figure"] { font-family: "Outfit"; font-weight: 800; font-size: 28px
 QLabel[role="brand"] { font-family: "Outfit"; font-weight: 900; font-size: 20px; color: @text; letter-spacing: 1px; }
 QLabel[role="brandsub"] { color: @accent; font-size: 9px; font-weight: 700; letter-spacing: 1.5px; }
 QLabel[role="error"] { color: #E1663F; font-size: 13px; font-weight: 600; }
+QLabel[role="checkdisc"] { background: #2ED8A3; color: #0B1018; border-radius: 12px; font-weight: 800; }
 QLabel[role="good"] { color: @green; font-size: 14px; font-weight: 600; }
 QLabel[role="ok"] { color: #2ED8A3; font-size: 13px; font-weight: 600; }
 QLabel[role="warning"] { color: @text; background: rgba(225,102,63,20); border: 1px solid #E1663F; border-radius: 12px; padding: 10px 12px; }

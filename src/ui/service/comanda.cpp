@@ -423,10 +423,9 @@ void Comanda::showToast(const AvisoMesa& aviso)
     pill->setProperty("panel", true);
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(14, 10, 18, 10);
-    auto* check = label(QStringLiteral("✓"), "body", pill);
+    auto* check = label(QStringLiteral("✓"), "checkdisc", pill);
     check->setAlignment(Qt::AlignCenter);
     check->setFixedSize(24, 24);
-    check->setStyleSheet(QStringLiteral("background: #2ED8A3; color: #0B1018; border-radius: 12px; font-weight: 800;"));
     row->addWidget(check);
     auto* text = label(QStringLiteral("Agregado a ") + aviso.mesa + QStringLiteral(" · cuenta"), "body", pill);
     text->setObjectName(QStringLiteral("avisoLabel"));
