@@ -4,6 +4,7 @@
 #include "money.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kelu {
 
@@ -18,15 +19,26 @@ BcvEditorState::BcvEditorState(double current, std::function<void(double)> onCha
     });
 }
 
+namespace {
+// The rate a text would save: the number rounded to cents, since that is what gets stored.
+std::optional<double> savedRate(const QString& text)
+{
+    const auto v = readRate(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return round2(*v);
+}
+} // namespace
+
 bool BcvEditorState::valid() const
 {
-    const auto v = readRate(m_text);
-    return v && std::isfinite(*v) && *v > 0;
+    // Checked after rounding: 0.004 would otherwise pass and store a rate of 0.
+    const auto r = savedRate(m_text);
+    return r && *r > 0;
 }
 
 bool BcvEditorState::changed() const
 {
-    return valid() && round2(*readRate(m_text)) != m_current;
+    return valid() && *savedRate(m_text) != m_current;
 }
 
 void BcvEditorState::type(const QString& text)
@@ -44,10 +56,9 @@ void BcvEditorState::guardar()
         emit stateChanged();
         return;
     }
-    const double rate = round2(*readRate(m_text));
+    const double rate = *savedRate(m_text);
     m_current = rate;
-    if (m_onChange)
-        m_onChange(rate);
+    if (m_onChange) m_onChange(rate);
     m_text = shortestText(rate);
     m_saved = true;
     m_timer.start();
@@ -56,8 +67,7 @@ void BcvEditorState::guardar()
 
 BcvEditorState::Look BcvEditorState::look() const
 {
-    if (m_saved)
-        return Look::Saved;
+    if (m_saved) return Look::Saved;
     return changed() ? Look::Changed : Look::Unchanged;
 }
 

@@ -40,6 +40,7 @@ private slots:
         QTest::addRow("comma") << "36,50" << 36.5 << "36.5";
         QTest::addRow("down") << "36.504" << 36.5 << "36.5";
         QTest::addRow("double above half") << "36.505" << 36.51 << "36.51";
+        QTest::addRow("smallest rate") << "0.005" << 0.01 << "0.01";
     }
     void editorSavesRoundedRate()
     {
@@ -84,6 +85,8 @@ private slots:
         QTest::addRow("letters") << "abc";
         QTest::addRow("negative") << "-3";
         QTest::addRow("infinite") << "1e999";
+        QTest::addRow("rateOfZeroAfterRounding") << "0.004";
+        QTest::addRow("rateOfZeroAfterRounding, comma") << "0,0049";
     }
     void invalidTextResetsField()
     {
