@@ -2,7 +2,6 @@
 
 #include "money.h"
 
-#include <QRegularExpression>
 #include <atomic>
 
 namespace kelu {
@@ -28,17 +27,8 @@ QString fmtBs(double usd)
 
 std::optional<double> readRate(const QString& text)
 {
-    QString t = text;
-    const auto comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        t[comma] = QLatin1Char('.');
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const auto m = re.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = m.captured(0).trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    const auto v = leadingNumber(text);
+    return v && plausible(*v) ? v : std::nullopt;
 }
 
 } // namespace kelu

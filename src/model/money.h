@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace kelu {
 
@@ -13,10 +14,42 @@ QString fmt(double amount);
 // Loose form for typed text: blank or unreadable counts as 0.
 QString fmt(const QString& amount);
 // Printed documents use the same rule.
-inline QString rf(double amount) { return fmt(amount); }
+inline QString rf(double amount)
+{
+    return fmt(amount);
+}
 
-// Reads a number typed as text the way number fields do: blank or unreadable gives 0.
+// The largest figure a number field takes as a price, cost, rate, stock or quantity: far beyond
+// any restaurant's, and small enough that sums and products of such figures stay finite.
+inline constexpr double MAX_NUMBER = 1e9;
+
+// Whether a figure may stand for an amount or a quantity: finite and within MAX_NUMBER either way.
+bool plausible(double v);
+
+// A typed number with its first "," read as "." (Venezuelan keyboards write "4,5").
+QString decimalPoint(const QString& text);
+
+// Reads a number field: blank gives 0; a text that is not one plausible decimal number gives none.
+std::optional<double> readField(const QString& text);
+// The same, an unreadable text counting as 0.
 double readNumber(const QString& text);
+// Whether a field's text reads; one that does not is marked on screen.
+inline bool readsAsNumber(const QString& text)
+{
+    return readField(text).has_value();
+}
+
+// The longest leading decimal number after optional blanks, first "," read as "." ("40 Bs" -> 40);
+// a run of digits too long for a double gives an infinity.
+std::optional<double> leadingNumber(const QString& text);
+
+// Whether a keystroke may leave this text in a number field: no letters or other signs, and no
+// figure beyond MAX_NUMBER. Half-typed texts ("-", "4,") pass; readsAsNumber marks them.
+bool mayTypeNumber(const QString& text);
+
+// A number as a field first shows it: plain decimal, the shortest digits that read back the same
+// (1e-07 -> "0.0000001"), so there is no exponent letter to type over.
+QString fieldText(double v);
 
 // Shortest decimal text that reads back to the same double (92.47 -> "92.47", 40 -> "40").
 QString shortestText(double v);

@@ -1,3 +1,4 @@
+#include "model/bcv.h"
 #include "model/money.h"
 
 #include <QTest>
@@ -8,7 +9,7 @@ using namespace kelu;
 class TstMoney : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void fmtAmounts_data()
     {
         QTest::addColumn<double>("amount");
@@ -46,6 +47,7 @@ private slots:
         QTest::addRow("empty") << QString() << QStringLiteral("0.00");
         QTest::addRow("numeric text") << QStringLiteral("12.5") << QStringLiteral("12.50");
         QTest::addRow("letters") << QStringLiteral("abc") << QStringLiteral("0.00");
+        QTest::addRow("decimal comma") << QStringLiteral("4,5") << QStringLiteral("4.50");
     }
     void fmtLooseText()
     {
@@ -76,6 +78,114 @@ private slots:
         QCOMPARE(shortestText(92.47), QStringLiteral("92.47"));
         QCOMPARE(shortestText(40), QStringLiteral("40"));
         QCOMPARE(shortestText(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+    }
+
+    // Venezuelan keyboards write "4,5"; the first comma is the decimal point in every number field.
+    void readNumberDecimalComma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<double>("value"); // what the field counts as
+        QTest::addRow("comma") << "4,5" << true << 4.5;
+        QTest::addRow("small cost with comma") << "0,003" << true << 0.003;
+        QTest::addRow("point") << "12.5" << true << 12.5;
+        QTest::addRow("blanks around") << " 7,25 " << true << 7.25;
+        QTest::addRow("blank counts as 0") << "  " << true << 0.0;
+        QTest::addRow("empty") << "" << true << 0.0;
+        QTest::addRow("negative") << "-3,5" << true << -3.5;
+        QTest::addRow("trailing point") << "5." << true << 5.0;
+        QTest::addRow("leading point") << ",5" << true << 0.5;
+        QTest::addRow("stored exponent form") << "1e-3" << true << 0.001;
+        QTest::addRow("largest figure") << "1000000000" << true << MAX_NUMBER;
+        QTest::addRow("beyond the largest figure") << "1000000001" << false << 0.0;
+        QTest::addRow("letters") << "abc" << false << 0.0;
+        QTest::addRow("number then letters") << "4,5 kg" << false << 0.0;
+        QTest::addRow("grouped thousands") << "2.345,67" << false << 0.0;
+        QTest::addRow("two commas") << "1,2,3" << false << 0.0;
+        QTest::addRow("sign only") << "-" << false << 0.0;
+        QTest::addRow("infinity") << "inf" << false << 0.0;
+        QTest::addRow("not a number") << "nan" << false << 0.0;
+        QTest::addRow("overflows a double") << "1e400" << false << 0.0;
+        QTest::addRow("huge exponent form") << "1e308" << false << 0.0;
+    }
+    void readNumberDecimalComma()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        QCOMPARE(readsAsNumber(text), reads);
+        QCOMPARE(readNumber(text), value);
+    }
+
+    // Letters and figures beyond any restaurant's never get into a number field.
+    void typingRefusesLettersAndHugeFigures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("comma") << "4,5" << true;
+        QTest::addRow("empty") << "" << true;
+        QTest::addRow("half-typed sign") << "-" << true;
+        QTest::addRow("half-typed decimals") << "4," << true;
+        QTest::addRow("unreadable but no letters") << "2.345,67" << true;
+        QTest::addRow("blanks") << " 12 " << true;
+        QTest::addRow("largest figure") << "1000000000" << true;
+        QTest::addRow("one digit too many") << "10000000000" << false;
+        QTest::addRow("beyond by decimals") << "1000000000,5" << false;
+        QTest::addRow("beyond, then more") << "99999999999.1.1" << false;
+        QTest::addRow("too negative") << "-10000000000" << false;
+        QTest::addRow("four hundred digits") << QString(400, QLatin1Char('9')) << false;
+        QTest::addRow("letter") << "4a" << false;
+        QTest::addRow("exponent") << "1e308" << false;
+        QTest::addRow("infinity") << "inf" << false;
+        QTest::addRow("currency sign") << "$5" << false;
+        QTest::addRow("accented letter") << "5é" << false;
+    }
+    void typingRefusesLettersAndHugeFigures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(mayTypeNumber(text), accepted);
+    }
+
+    // A field's starting text must read back as the stored number without an exponent to type over.
+    void fieldTextIsPlainDecimal_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("price") << 8.5 << "8.5";
+        QTest::addRow("rate") << 92.47 << "92.47";
+        QTest::addRow("integer") << 40.0 << "40";
+        QTest::addRow("hundred thousand") << 100000.0 << "100000";
+        QTest::addRow("tiny quantity") << 0.0000001 << "0.0000001";
+        QTest::addRow("shortest digits") << (0.1 + 0.2) << "0.30000000000000004";
+    }
+    void fieldTextIsPlainDecimal()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(fieldText(value), text);
+        QCOMPARE(readNumber(fieldText(value)), value);
+    }
+
+    // The rate editor reads the leading number, within the same bound as every other field.
+    void readRateWithinBound_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("rate"); // -1: no number
+        QTest::addRow("comma") << "36,5" << 36.5;
+        QTest::addRow("largest figure") << "1000000000" << 1e9;
+        QTest::addRow("beyond the largest figure") << "2000000000" << -1.0;
+        QTest::addRow("overflows a double") << ("1" + QString(400, QLatin1Char('0'))) << -1.0;
+    }
+    void readRateWithinBound()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, rate);
+        const auto r = readRate(text);
+        if (rate < 0)
+            QVERIFY(!r);
+        else
+            QCOMPARE(*r, rate);
     }
 };
 
