@@ -1,6 +1,8 @@
 #include "finance.h"
 
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace kelu {
 
@@ -54,14 +56,44 @@ QString FZ_TXT(const QString& nivel)
     return QStringLiteral("margen sano");
 }
 
+namespace {
+// Halves toward +infinity. floor(x + 0.5) would turn 0.49999999999999994 into 1.
+double halfUp(double x)
+{
+    const double f = std::floor(x);
+    return (x - f >= 0.5 ? f + 1 : f) + 0.0; // + 0.0: no "-0"
+}
+} // namespace
+
 long long pctRound(double pct)
 {
-    return std::isfinite(pct) ? static_cast<long long>(std::floor(pct + 0.5)) : 0;
+    if (!std::isfinite(pct))
+        return 0;
+    const double r = halfUp(pct);
+    // A margin of a tiny price can lie beyond long long; converting that would be undefined.
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (r >= limit)
+        return std::numeric_limits<long long>::max();
+    if (r < -limit)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
+}
+
+QString pctText(double pct)
+{
+    if (std::isnan(pct))
+        return QStringLiteral("0");
+    if (std::isinf(pct))
+        return pct > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    const double r = halfUp(pct);
+    if (std::fabs(r) < 1e21)
+        return QString::number(r, 'f', 0);
+    return QString::number(r, 'g', QLocale::FloatingPointShortest);
 }
 
 QString semaforoText(const Semaforo& s)
 {
-    return QString::number(pctRound(s.m)) + QStringLiteral("% · ") + FZ_TXT(s.nivel);
+    return pctText(s.m) + QStringLiteral("% · ") + FZ_TXT(s.nivel);
 }
 
 } // namespace kelu

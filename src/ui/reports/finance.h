@@ -26,8 +26,11 @@ std::optional<Semaforo> fzSemaforo(double precio, double costo, const SemaforoCf
 const char* FZ_COLOR(const QString& nivel); // "#RRGGBB"
 QString FZ_TXT(const QString& nivel);
 
-// Whole percent for display: halves go up (59.5 -> 60, -2.5 -> -2).
+// Whole percent: halves go up (59.5 -> 60, -2.5 -> -2). Saturates at the ends of long long;
+// show a percentage with pctText, which is exact for any margin.
 long long pctRound(double pct);
+// The whole percent as text: "60", "-2"; beyond 1e21 in exponent form ("1e+23").
+QString pctText(double pct);
 // The pill text: "74% · margen sano".
 QString semaforoText(const Semaforo& s);
 

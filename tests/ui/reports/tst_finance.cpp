@@ -1,6 +1,7 @@
 #include "ui/reports/finance.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 using namespace kelu;
@@ -40,6 +41,11 @@ private slots:
         QTest::addRow("reversed, at 70") << 10.0 << 3.0 << 70.0 << 60.0 << "verde" << "70% · margen sano";
         QTest::addRow("cleared thresholds") << 10.0 << 10.0 << 0.0 << 0.0 << "verde" << "0% · margen sano";
         QTest::addRow("price 0") << 0.0 << 1.0 << 55.0 << 65.0 << "" << "";
+        // Cost far above a tiny price: the margin is beyond any integer type.
+        QTest::addRow("pctRoundOverflow") << std::ldexp(1.0, -60) << 1.0 << 55.0 << 65.0 << "rojo"
+                                          << "-115292150460684697600% · pierdes o casi";
+        QTest::addRow("pctRoundOverflow, exponent") << std::ldexp(1.0, -70) << 1.0 << 55.0 << 65.0 << "rojo"
+                                                    << "-1.1805916207174113e+23% · pierdes o casi";
     }
     void semaforo()
     {
@@ -72,6 +78,30 @@ private slots:
         QFETCH(double, pct);
         QFETCH(int, shown);
         QCOMPARE(pctRound(pct), shown);
+        QCOMPARE(pctText(pct), QString::number(shown));
+    }
+
+    void percentTextBeyondIntegers_data()
+    {
+        QTest::addColumn<double>("pct");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<long long>("rounded");
+        constexpr auto big = std::numeric_limits<long long>::max();
+        QTest::addRow("just below a half") << 0.49999999999999994 << "0" << 0LL;
+        QTest::addRow("negative below a half") << -0.4 << "0" << 0LL;
+        QTest::addRow("2^63") << std::ldexp(1.0, 63) << "9223372036854775808" << big;
+        QTest::addRow("-2^64") << -std::ldexp(1.0, 64) << "-18446744073709551616" << -big - 1;
+        QTest::addRow("1e300") << 1e300 << "1e+300" << big;
+        QTest::addRow("infinite") << std::numeric_limits<double>::infinity() << "∞" << 0LL;
+        QTest::addRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0" << 0LL;
+    }
+    void percentTextBeyondIntegers()
+    {
+        QFETCH(double, pct);
+        QFETCH(QString, text);
+        QFETCH(long long, rounded);
+        QCOMPARE(pctText(pct), text);
+        QCOMPARE(pctRound(pct), rounded);
     }
 
     void levelTables()
