@@ -24,7 +24,8 @@ namespace {
 std::optional<double> savedRate(const QString& text)
 {
     const auto v = readRate(text);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
     return round2(*v);
 }
 } // namespace
@@ -58,7 +59,8 @@ void BcvEditorState::guardar()
     }
     const double rate = *savedRate(m_text);
     m_current = rate;
-    if (m_onChange) m_onChange(rate);
+    if (m_onChange)
+        m_onChange(rate);
     m_text = shortestText(rate);
     m_saved = true;
     m_timer.start();
@@ -67,7 +69,8 @@ void BcvEditorState::guardar()
 
 BcvEditorState::Look BcvEditorState::look() const
 {
-    if (m_saved) return Look::Saved;
+    if (m_saved)
+        return Look::Saved;
     return changed() ? Look::Changed : Look::Unchanged;
 }
 
