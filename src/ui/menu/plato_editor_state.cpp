@@ -10,8 +10,8 @@
 
 namespace kelu {
 
-PlatoEditorState::PlatoEditorState(const Lista<Ingrediente>& ings, const Lista<Plato>& platos, Ptr<Plato> editando,
-                                   SemaforoCfg cfg)
+PlatoEditorState::PlatoEditorState(const Lista<Ingrediente>& ings, const Lista<Plato>& platos,
+                                   Ptr<Plato> editando, SemaforoCfg cfg)
     : m_ings(ings), m_platos(platos), m_editando(std::move(editando)), m_cfg(cfg)
 {
     if (!m_editando) {
@@ -23,13 +23,13 @@ PlatoEditorState::PlatoEditorState(const Lista<Ingrediente>& ings, const Lista<P
     emoji = p.emoji.isEmpty() ? QStringLiteral("🍽️") : p.emoji;
     name = p.name;
     cat = p.cat.isEmpty() ? QStringLiteral("Platos fuertes") : p.cat;
-    price = shortestText(p.price);
+    price = fieldText(p.price);
     std::int64_t key = 1;
     for (const auto& e : p.recipe) {
         RecipeRow r;
         r.key = key++;
         r.ing = e.i;
-        r.q = shortestText(e.q);
+        r.q = fieldText(e.q);
         rows.append(r);
     }
 }
@@ -41,8 +41,7 @@ QString PlatoEditorState::title() const
 
 QString PlatoEditorState::saveText() const
 {
-    if (!puedeGuardar())
-        return QStringLiteral("Completa nombre, precio e ingrediente");
+    if (!puedeGuardar()) return QStringLiteral("Completa nombre, precio e ingrediente");
     return editMode() ? QStringLiteral("Guardar cambios ✓") : QStringLiteral("Guardar plato ✓");
 }
 
@@ -51,21 +50,18 @@ void PlatoEditorState::addRow()
     RecipeRow r;
     r.key = Clock::nowMs();
     for (const auto& existing : rows) // two rows added in the same millisecond stay apart
-        if (existing.key >= r.key)
-            r.key = existing.key + 1;
+        if (existing.key >= r.key) r.key = existing.key + 1;
     rows.append(r);
 }
 
 void PlatoEditorState::removeRow(int index)
 {
-    if (index >= 0 && index < rows.size())
-        rows.removeAt(index);
+    if (index >= 0 && index < rows.size()) rows.removeAt(index);
 }
 
 void PlatoEditorState::pickInRow(int index, const QString& idOrNew)
 {
-    if (index < 0 || index >= rows.size())
-        return;
+    if (index < 0 || index >= rows.size()) return;
     RecipeRow& r = rows[index];
     if (idOrNew == NUEVO_INGREDIENTE) {
         r.ing.clear();
@@ -78,16 +74,14 @@ void PlatoEditorState::pickInRow(int index, const QString& idOrNew)
 
 bool PlatoEditorState::rowValida(const RecipeRow& r) const
 {
-    if (!(readNumber(r.q) > 0))
-        return false;
+    if (!(readNumber(r.q) > 0)) return false;
     return r.nuevo ? !r.nName.trimmed().isEmpty() && !r.nUnit.isEmpty() : !r.ing.isEmpty();
 }
 
 double PlatoEditorState::rowCost(const RecipeRow& r) const
 {
     const double q = readNumber(r.q);
-    if (r.nuevo)
-        return q * readNumber(r.nCost);
+    if (r.nuevo) return q * readNumber(r.nCost);
     const auto* i = findIngrediente(m_ings, r.ing);
     return i ? q * i->cost : 0;
 }
@@ -96,8 +90,7 @@ double PlatoEditorState::costoTotal() const
 {
     double sum = 0;
     for (const auto& r : rows)
-        if (rowValida(r))
-            sum += rowCost(r);
+        if (rowValida(r)) sum += rowCost(r);
     return sum;
 }
 
@@ -113,11 +106,9 @@ std::optional<Semaforo> PlatoEditorState::semaforo() const
 
 bool PlatoEditorState::puedeGuardar() const
 {
-    if (name.trimmed().isEmpty() || !(precioN() > 0))
-        return false;
+    if (name.trimmed().isEmpty() || !(precioN() > 0)) return false;
     for (const auto& r : rows)
-        if (rowValida(r))
-            return true;
+        if (rowValida(r)) return true;
     return false;
 }
 
@@ -129,22 +120,18 @@ QString PlatoEditorState::rowUnit(const RecipeRow& r) const
 
 std::optional<PlatoEditorState::Result> PlatoEditorState::guardar() const
 {
-    if (!puedeGuardar())
-        return std::nullopt;
+    if (!puedeGuardar()) return std::nullopt;
     Result out;
     const std::int64_t now = Clock::nowMs();
     auto idTaken = [&](const QString& id) {
-        if (findIngrediente(m_ings, id))
-            return true;
+        if (findIngrediente(m_ings, id)) return true;
         for (const auto& n : out.nuevos)
-            if (n->id == id)
-                return true;
+            if (n->id == id) return true;
         return false;
     };
     int idx = 0;
     for (const auto& r : rows) {
-        if (!rowValida(r))
-            continue;
+        if (!rowValida(r)) continue;
         const double q = readNumber(r.q);
         if (!r.nuevo) {
             out.plato.recipe.append(LineaReceta{r.ing, q, {}});
@@ -166,8 +153,7 @@ std::optional<PlatoEditorState::Result> PlatoEditorState::guardar() const
         QString id = slug(r.nName);
         if (id.isEmpty())
             id = QStringLiteral("ing_") + QString::number(now) + QLatin1Char('_') + QString::number(idx);
-        if (idTaken(id))
-            id = id + QLatin1Char('_') + QString::number(now) + QString::number(idx);
+        if (idTaken(id)) id = id + QLatin1Char('_') + QString::number(now) + QString::number(idx);
         Ingrediente n;
         n.id = id;
         n.name = r.nName.trimmed();

@@ -11,11 +11,13 @@ using namespace kelu;
 class TstPlatoEditorState : public QObject
 {
     Q_OBJECT
-    Lista<Ingrediente> ings{mkIng("harina", "Harina", "g", 1000, 0.0015), mkIng("queso_blanco", "Queso blanco", "g", 500, 0.007),
+    Lista<Ingrediente> ings{mkIng("harina", "Harina", "g", 1000, 0.0015),
+                            mkIng("queso_blanco", "Queso blanco", "g", 500, 0.007),
                             mkIng("azucar_x", "Azúcar", "g", 500, 0.002)};
-    Lista<Plato> platos{mkPlato(4, "Arepa", "Entradas", 3, {{"harina", 100}}), mkPlato(2, "Cachapa", "Platos fuertes", 5, {})};
+    Lista<Plato> platos{mkPlato(4, "Arepa", "Entradas", 3, {{"harina", 100}}),
+                        mkPlato(2, "Cachapa", "Platos fuertes", 5, {})};
 
-private slots:
+  private slots:
     void init() { Clock::setFixed(1765800000000); }
     void cleanup() { Clock::useSystem(); }
 
@@ -129,10 +131,10 @@ private slots:
             s.rows.last().nStock = QString::fromUtf8(stock);
             s.rows.last().nEmoji.clear();
         };
-        addNew("Azucar", "2000");  // Azúcar exists, but the names differ: a new one
+        addNew("Azucar", "2000"); // Azúcar exists, but the names differ: a new one
         addNew("Ají dulce");
-        addNew("Ají dulce");       // same new name twice: two ingredients
-        addNew("★★");              // nothing to slug
+        addNew("Ají dulce"); // same new name twice: two ingredients
+        addNew("★★");        // nothing to slug
         const auto r = s.guardar();
         QCOMPARE(r->nuevos.size(), 4u);
         QCOMPARE(r->nuevos[0]->id, QStringLiteral("azucar"));
@@ -174,6 +176,66 @@ private slots:
         s.removeRow(0);
         s.removeRow(0);
         QVERIFY(!s.puedeGuardar());
+    }
+
+    // "4,5" read as 0 blocked the save, and a new ingredient's cost "0,003" was stored as 0.
+    void decimalCommaReadsInEveryField()
+    {
+        PlatoEditorState s(ings, platos, nullptr, {});
+        s.name = QStringLiteral("Tocineta frita");
+        s.price = QStringLiteral("4,5");
+        s.pickInRow(0, NUEVO_INGREDIENTE);
+        s.rows[0].nName = QStringLiteral("Tocineta");
+        s.rows[0].q = QStringLiteral("0,5");
+        s.rows[0].nCost = QStringLiteral("0,003");
+        s.rows[0].nStock = QStringLiteral("1500,5");
+        QCOMPARE(s.precioN(), 4.5);
+        QCOMPARE(s.costoTotal(), 0.5 * 0.003);
+        QVERIFY(s.puedeGuardar());
+        const auto r = s.guardar();
+        QCOMPARE(r->plato.price, 4.5);
+        QCOMPARE(r->plato.recipe[0].q, 0.5);
+        QCOMPARE(r->nuevos[0]->cost, 0.003);
+        QCOMPARE(r->nuevos[0]->stock, 1500.5);
+    }
+
+    // A dish stored at 1e308 could be saved again as it was, then sold for an infinite total.
+    void hugeStoredPriceIsNotSavedAgain()
+    {
+        const auto dish = mkPlato(7, "Caro", "Platos fuertes", 1e308, {{"harina", 50}});
+        PlatoEditorState s(ings, platos, dish, {});
+        QVERIFY(!readsAsNumber(s.price)); // its field is marked
+        QCOMPARE(s.precioN(), 0.0);
+        QVERIFY(!s.puedeGuardar());
+        QVERIFY(!s.guardar());
+    }
+
+    // Stored figures start as plain decimals: an exponent's "e" could not be typed over.
+    void editModeFieldsArePlainDecimals_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<QString>("priceText");
+        QTest::addColumn<QString>("qText");
+        QTest::addRow("hundred thousand") << 100000.0 << 250.0 << "100000"
+                                          << "250";
+        QTest::addRow("tiny quantity") << 8.5 << 0.0000001 << "8.5"
+                                       << "0.0000001";
+    }
+    void editModeFieldsArePlainDecimals()
+    {
+        QFETCH(double, price);
+        QFETCH(double, q);
+        QFETCH(QString, priceText);
+        QFETCH(QString, qText);
+        const auto dish = mkPlato(7, "Plato", "Platos fuertes", price, {{"harina", q}});
+        PlatoEditorState s(ings, platos, dish, {});
+        QCOMPARE(s.price, priceText);
+        QCOMPARE(s.rows[0].q, qText);
+        QVERIFY(mayTypeNumber(s.price) && mayTypeNumber(s.rows[0].q));
+        const auto r = s.guardar();
+        QCOMPARE(r->plato.price, price);
+        QCOMPARE(r->plato.recipe[0].q, q);
     }
 
     void pickingKeepsTypedFields()
