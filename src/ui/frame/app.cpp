@@ -7,6 +7,7 @@
 #include "model/money.h"
 #include "nav.h"
 #include "nav_list.h"
+#include "paint.h"
 #include "pin_card.h"
 #include "theme.h"
 #include "widgets.h"
@@ -77,18 +78,8 @@ void App::bloquear()
 
 void App::paintEvent(QPaintEvent*)
 {
-    const Tokens& t = Theme::current();
     QPainter p(this);
-    p.fillRect(rect(), t.bg);
-    // The soft accent glow near the top right corner.
-    const QPointF centre(width() - 120, 60);
-    QRadialGradient glow(centre, 560);
-    QColor a = t.accent;
-    a.setAlpha(33);
-    glow.setColorAt(0, a);
-    a.setAlpha(0);
-    glow.setColorAt(1, a);
-    p.fillRect(rect(), glow);
+    paint::background(p, rect(), Theme::current());
 }
 
 void App::resizeEvent(QResizeEvent* e)

@@ -6,8 +6,22 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 namespace kelu::paint {
+
+void background(QPainter& p, const QRect& area, const Tokens& t)
+{
+    p.fillRect(area, t.bg);
+    const QPointF centre(area.right() + 1 - 120, area.top() + 60);
+    QRadialGradient glow(centre, 560);
+    QColor a = t.accent;
+    a.setAlpha(33);
+    glow.setColorAt(0, a);
+    a.setAlpha(0);
+    glow.setColorAt(1, a);
+    p.fillRect(area, glow);
+}
 
 QFont bodyFont(int px, QFont::Weight weight)
 {

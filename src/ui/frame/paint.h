@@ -6,11 +6,19 @@
 #include <QString>
 
 class QPainter;
+class QRect;
+
+namespace kelu {
+struct Tokens;
+}
 
 namespace kelu::paint {
 
 // Drawing helpers for the screens that paint long lists themselves instead of building a widget
 // per item (a thousand rows of widgets and style sheets take seconds).
+
+// The window's background: the bg token with a soft accent glow near the top right corner.
+void background(QPainter& p, const QRect& area, const Tokens& t);
 
 QFont bodyFont(int px, QFont::Weight weight = QFont::Normal);
 QFont headingFont(int px, QFont::Weight weight = QFont::Bold);
