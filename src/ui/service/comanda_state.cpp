@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace kelu {
 
@@ -15,8 +16,7 @@ namespace {
 const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id)
 {
     for (const auto& p : platos)
-        if (p->id == id)
-            return p.get();
+        if (p->id == id) return p.get();
     return nullptr;
 }
 } // namespace
@@ -41,25 +41,20 @@ void ComandaState::agregar(const Plato& p)
 
 void ComandaState::mas(int line)
 {
-    if (line >= 0 && line < cart.size())
-        ++cart[line].qty;
+    if (line >= 0 && line < cart.size()) ++cart[line].qty;
 }
 
 void ComandaState::menos(int line)
 {
-    if (line < 0 || line >= cart.size())
-        return;
-    if (--cart[line].qty <= 0)
-        cart.removeAt(line);
+    if (line < 0 || line >= cart.size()) return;
+    if (--cart[line].qty <= 0) cart.removeAt(line);
 }
 
 const Mesa* ComandaState::mesa(const Lista<Mesa>& mesas) const
 {
-    if (!origen)
-        return nullptr;
+    if (!origen) return nullptr;
     for (const auto& m : mesas)
-        if (m->name == *origen)
-            return m.get();
+        if (m->name == *origen) return m.get();
     return nullptr;
 }
 
@@ -75,8 +70,7 @@ double ComandaState::costo(const Lista<Plato>& platos, const Lista<Ingrediente>&
 {
     double sum = 0;
     for (const auto& l : cart)
-        if (const auto* p = findPlato(platos, l.id))
-            sum += platoCost(*p, ings) * static_cast<double>(l.qty);
+        if (const auto* p = findPlato(platos, l.id)) sum += platoCost(*p, ings) * static_cast<double>(l.qty);
     return sum;
 }
 
@@ -103,11 +97,9 @@ std::pair<Lista<Ingrediente>, QList<Deduccion>> ComandaState::deducir(const QLis
     QHash<QString, double> need;
     for (const auto& l : cart) {
         const auto* p = findPlato(platos, l.id);
-        if (!p)
-            continue;
+        if (!p) continue;
         for (const auto& e : p->recipe) {
-            if (!need.contains(e.i))
-                order.append(e.i);
+            if (!need.contains(e.i)) order.append(e.i);
             need[e.i] += e.q * static_cast<double>(l.qty);
         }
     }
@@ -133,41 +125,26 @@ std::optional<ComandaState::MesaResult> ComandaState::agregarAMesa(const Lista<P
                                                                    const Lista<Mesa>& mesas)
 {
     const Mesa* m = mesa(mesas);
-    if (!m || cart.isEmpty())
-        return std::nullopt;
+    if (!m || cart.isEmpty() || !cabeEnCuenta(mesas)) return std::nullopt;
     MesaResult r;
     r.ings = deducir(cart, platos, ings).first;
     const double before = cuentaTotal(*m);
     r.mesas = mesas;
-    for (auto& p : r.mesas) {
-        if (p->name != *origen)
-            continue;
-        Mesa changed = *p;
-        for (const auto& l : cart) {
-            bool merged = false;
-            for (auto& a : changed.cuenta)
-                if (a.id == l.id) {
-                    a.qty += l.qty; // the account keeps its own price, name and emoji
-                    merged = true;
-                    break;
-                }
-            if (!merged)
-                changed.cuenta.append(l);
+    for (auto& p : r.mesas)
+        if (p.get() == m) {
+            p = share(conCarrito(*m));
+            break;
         }
-        changed.state = QStringLiteral("ocupada");
-        p = share(std::move(changed));
-        break;
-    }
     r.aviso = AvisoMesa{*origen, before + total()};
     cart.clear();
     return r;
 }
 
-std::optional<ComandaState::CobroResult> ComandaState::cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
-                                                              const Lista<Venta>& ventas, const Lista<Mesa>& mesas,
-                                                              const EmpaqueCfg& cfg, double bcv)
+std::optional<ComandaState::CobroResult>
+ComandaState::cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
+                     const Lista<Mesa>& mesas, const EmpaqueCfg& cfg, double bcv)
 {
-    if (!origen || mesa(mesas) || cart.isEmpty() || !method)
+    if (!origen || mesa(mesas) || cart.isEmpty() || !method || !cobrable(platos, ings, cfg))
         return std::nullopt;
     const Empaque e = empaque(cfg, false);
     const double costoFinal = costo(platos, ings) + e.costo;
@@ -180,8 +157,10 @@ std::optional<ComandaState::CobroResult> ComandaState::cobrar(const Lista<Plato>
     for (const auto& l : cart)
         v.items.append(LineaVenta{l.name, l.qty, {}});
     if (e.count > 0)
-        v.items.append(LineaVenta{e.cobrar ? QStringLiteral("Empaque para llevar") : QStringLiteral("Empaque (costo interno)"),
-                                  e.count, {}});
+        v.items.append(LineaVenta{e.cobrar ? QStringLiteral("Empaque para llevar")
+                                           : QStringLiteral("Empaque (costo interno)"),
+                                  e.count,
+                                  {}});
     v.total = cobrar;
     v.cost = costoFinal;
     v.method = *method;
@@ -203,7 +182,8 @@ std::optional<ComandaState::CobroResult> ComandaState::cobrar(const Lista<Plato>
     for (const auto& l : cart)
         d.recibo.items.append(LineaRecibo{l.name, static_cast<double>(l.qty), l.price});
     if (e.cobrar && e.count > 0)
-        d.recibo.items.append(LineaRecibo{QStringLiteral("Empaque para llevar"), static_cast<double>(e.count), e.unit});
+        d.recibo.items.append(
+            LineaRecibo{QStringLiteral("Empaque para llevar"), static_cast<double>(e.count), e.unit});
     d.recibo.subtotal = total();
     d.recibo.empaque = e.cobrado;
     d.recibo.total = cobrar;
@@ -219,6 +199,36 @@ std::optional<ComandaState::CobroResult> ComandaState::cobrar(const Lista<Plato>
     method.reset();
     emp = 0;
     return r;
+}
+
+bool ComandaState::cobrable(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
+                            const EmpaqueCfg& cfg) const
+{
+    const Empaque e = empaque(cfg, false);
+    return std::isfinite(total() + e.cobrado) && std::isfinite(costo(platos, ings) + e.costo);
+}
+
+bool ComandaState::cabeEnCuenta(const Lista<Mesa>& mesas) const
+{
+    const Mesa* m = mesa(mesas);
+    return m && std::isfinite(total()) && std::isfinite(cuentaTotal(conCarrito(*m)));
+}
+
+Mesa ComandaState::conCarrito(const Mesa& m) const
+{
+    Mesa changed = m;
+    for (const auto& l : cart) {
+        bool merged = false;
+        for (auto& a : changed.cuenta)
+            if (a.id == l.id) {
+                a.qty += l.qty; // the account keeps its own price, name and emoji
+                merged = true;
+                break;
+            }
+        if (!merged) changed.cuenta.append(l);
+    }
+    changed.state = QStringLiteral("ocupada");
+    return changed;
 }
 
 void ComandaState::nuevaComanda()
@@ -239,12 +249,10 @@ ComandaData ComandaState::comandaCocina() const
 
 QList<QPair<QString, Lista<Plato>>> ComandaState::grid(const Lista<Plato>& platos) const
 {
-    if (cat == QLatin1String("Todos"))
-        return MenuState::sections(platos);
+    if (cat == QLatin1String("Todos")) return MenuState::sections(platos);
     Lista<Plato> only;
     for (const auto& p : platos)
-        if (p->cat == cat)
-            only.push_back(p);
+        if (p->cat == cat) only.push_back(p);
     return {{QString(), only}};
 }
 

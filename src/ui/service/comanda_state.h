@@ -40,7 +40,7 @@ struct AvisoMesa
 // ways an order leaves the screen (added to a table, or charged at once).
 class ComandaState
 {
-public:
+  public:
     explicit ComandaState(std::optional<QString> origen = std::nullopt) : origen(std::move(origen)) {}
 
     std::optional<QString> origen;
@@ -72,9 +72,8 @@ public:
     double totalCobrar(const EmpaqueCfg& cfg, bool mesaOrder) const;
 
     // Needs summed per ingredient, stock clamped at 0; deductions largest first, ties in order met.
-    static std::pair<Lista<Ingrediente>, QList<Deduccion>> deducir(const QList<LineaCuenta>& cart,
-                                                                   const Lista<Plato>& platos,
-                                                                   const Lista<Ingrediente>& ings);
+    static std::pair<Lista<Ingrediente>, QList<Deduccion>>
+    deducir(const QList<LineaCuenta>& cart, const Lista<Plato>& platos, const Lista<Ingrediente>& ings);
 
     struct MesaResult
     {
@@ -91,13 +90,23 @@ public:
         Lista<Venta> ventas;
     };
     std::optional<CobroResult> cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
-                                      const Lista<Venta>& ventas, const Lista<Mesa>& mesas, const EmpaqueCfg& cfg,
-                                      double bcv);
+                                      const Lista<Venta>& ventas, const Lista<Mesa>& mesas,
+                                      const EmpaqueCfg& cfg, double bcv);
     void nuevaComanda();
+
+    // Whether a direct charge's total and cost are finite numbers. One that is not (a price stored
+    // at 1e308, sold twice) would be stored as null: such a charge is refused, nothing is stored.
+    bool cobrable(const Lista<Plato>& platos, const Lista<Ingrediente>& ings, const EmpaqueCfg& cfg) const;
+    // Whether the chosen table's account stays a finite amount with the cart added to it.
+    bool cabeEnCuenta(const Lista<Mesa>& mesas) const;
 
     ComandaData comandaCocina() const;
     // The dishes the grid shows: "Todos" gives every section in category order.
     QList<QPair<QString, Lista<Plato>>> grid(const Lista<Plato>& platos) const;
+
+  private:
+    // The table with the cart merged into its account.
+    Mesa conCarrito(const Mesa& m) const;
 };
 
 double cuentaTotal(const Mesa& m);

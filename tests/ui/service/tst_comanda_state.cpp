@@ -29,14 +29,15 @@ EmpaqueCfg empaque(const char* modo, std::optional<double> precio)
 class TstComandaState : public QObject
 {
     Q_OBJECT
-    Lista<Ingrediente> ings{mkIng("queso", "Queso", "g", 150, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002),
+    Lista<Ingrediente> ings{mkIng("queso", "Queso", "g", 150, 0.01),
+                            mkIng("harina", "Harina", "g", 1000, 0.002),
                             mkIng("huevo", "Huevo", "und", 10, 0.2)};
     Lista<Plato> platos{mkPlato(1, "Tequeños", "Entradas", 5, {{"queso", 100}, {"harina", 50}}),
                         mkPlato(2, "Arepa", "Platos fuertes", 2.5, {{"harina", 120}, {"queso", 30}}),
                         mkPlato(3, "Agua", "Bebidas", 1, {}),
                         mkPlato(4, "Fantasma", "Postres", 3, {{"borrado", 10}, {"huevo", 1}})};
 
-private slots:
+  private slots:
     void init() { Clock::setFixed(1765800000000); }
     void cleanup() { Clock::useSystem(); }
 
@@ -64,9 +65,9 @@ private slots:
         s.agregar(*platos[0]);
         s.agregar(*platos[1]);
         const auto [next, deducciones] = ComandaState::deducir(s.cart, platos, ings);
-        QCOMPARE(next[0]->stock, 0.0);      // queso: 150 - (300 + 30), clamped
-        QCOMPARE(next[1]->stock, 730.0);    // harina: 1000 - (150 + 120)
-        QCOMPARE(next[2], ings[2]);         // untouched records stay the same objects
+        QCOMPARE(next[0]->stock, 0.0);   // queso: 150 - (300 + 30), clamped
+        QCOMPARE(next[1]->stock, 730.0); // harina: 1000 - (150 + 120)
+        QCOMPARE(next[2], ings[2]);      // untouched records stay the same objects
         QCOMPARE(deducciones.size(), 2);
         QCOMPARE(deducciones[0].name, QStringLiteral("Queso"));
         QCOMPARE(deducciones[0].qty, 330.0);
@@ -162,9 +163,10 @@ private slots:
 
     void addToTableMergesKeepingPrice()
     {
-        const Lista<Mesa> mesas{mesa(1, "Mesa 1"), mesa(2, "Mesa 2", {LineaCuenta{1, "Tequeños", "🧀", 4, 2, {}}})};
+        const Lista<Mesa> mesas{mesa(1, "Mesa 1"),
+                                mesa(2, "Mesa 2", {LineaCuenta{1, "Tequeños", "🧀", 4, 2, {}}})};
         ComandaState s(QStringLiteral("Mesa 2"));
-        s.masEmpaque(); // ignored for a table
+        s.masEmpaque();        // ignored for a table
         s.agregar(*platos[0]); // the menu price is 5 now
         s.agregar(*platos[2]);
         QVERIFY(s.mesa(mesas));
@@ -208,6 +210,65 @@ private slots:
         QVERIFY(r);
         QVERIFY(s.done->deducciones.isEmpty());
         QCOMPARE(r->ventas[0]->total, 6.0);
+    }
+
+    // A dish priced 1e308 sold twice made an infinite total, stored as "total":null.
+    void infiniteChargeIsRefused_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("portions");
+        QTest::addColumn<double>("costPerGram"); // of the dish's 100 g of cheese
+        QTest::addColumn<double>("packagePrice");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("finiteWithoutPackages");
+        QTest::addRow("price sold twice") << 1e308 << 2 << 0.01 << 0.5 << "cobrar" << false;
+        QTest::addRow("recipe cost") << 5.0 << 1 << 1e307 << 0.5 << "cobrar" << false;
+        QTest::addRow("packaging charged") << 5.0 << 1 << 0.01 << 1e308 << "cobrar" << true;
+        QTest::addRow("packaging as cost") << 5.0 << 1 << 0.01 << 1e308 << "costo" << true;
+    }
+    void infiniteChargeIsRefused()
+    {
+        QFETCH(double, price);
+        QFETCH(int, portions);
+        QFETCH(double, costPerGram);
+        QFETCH(double, packagePrice);
+        QFETCH(QString, modo);
+        QFETCH(bool, finiteWithoutPackages);
+        const Lista<Ingrediente> stock{mkIng("queso", "Queso", "g", 5000, costPerGram)};
+        const Lista<Plato> menu{mkPlato(9, "Caro", "Platos fuertes", price, {{"queso", 100}})};
+        const auto cfg = empaque(modo.toLatin1().constData(), packagePrice);
+        ComandaState s(QStringLiteral("Para llevar"));
+        for (int i = 0; i < portions; ++i)
+            s.agregar(*menu[0]);
+        s.masEmpaque();
+        s.masEmpaque();
+        s.method = QStringLiteral("efectivo");
+        QVERIFY(!s.cobrable(menu, stock, cfg));
+        QVERIFY(!s.cobrar(menu, stock, {}, {}, cfg, 40));
+        QVERIFY(!s.done); // nothing charged, the order stays as it was
+        QCOMPARE(s.cart.size(), 1);
+        QCOMPARE(s.cart[0].qty, portions);
+        QCOMPARE(s.method, QStringLiteral("efectivo"));
+        QCOMPARE(s.emp, 2);
+
+        s.emp = 0; // without the packages, only the dishes' own figures count
+        QCOMPARE(s.cobrable(menu, stock, cfg), finiteWithoutPackages);
+        QCOMPARE(s.cobrar(menu, stock, {}, {}, cfg, 40).has_value(), finiteWithoutPackages);
+    }
+
+    // A table account that would add up to an infinite amount could never be charged.
+    void infiniteTableAccountIsRefused()
+    {
+        const Lista<Plato> menu{mkPlato(9, "Caro", "Platos fuertes", 1e308, {{"queso", 100}})};
+        const Lista<Mesa> mesas{mesa(1, "Mesa 1", {LineaCuenta{9, "Caro", "🍲", 1e308, 1, {}}}, "ocupada")};
+        ComandaState s(QStringLiteral("Mesa 1"));
+        s.agregar(*menu[0]);
+        QVERIFY(!s.cabeEnCuenta(mesas));
+        QVERIFY(!s.agregarAMesa(menu, ings, mesas));
+        QCOMPARE(s.cart.size(), 1);
+        const Lista<Mesa> libre{mesa(1, "Mesa 1")};
+        QVERIFY(s.cabeEnCuenta(libre));
+        QVERIFY(s.agregarAMesa(menu, ings, libre));
     }
 
     void gridByCategory()
