@@ -6,21 +6,77 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kelu::paint {
+
+namespace {
+// The glow: the accent at 13 % over bg at its centre, 120 px in from the right edge and 60 px
+// down, fading linearly to nothing at 560 px.
+constexpr int GLOW_RIGHT = 120;
+constexpr int GLOW_TOP = 60;
+constexpr int GLOW_RADIUS = 560;
+constexpr double GLOW_ALPHA = 33.0 / 255.0;
+
+// 8 × 8 ordered-dither thresholds.
+constexpr int BAYER[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// So faint a gradient steps one 8-bit level every 20 px or so, and those steps show as rings
+// on the light background. Each pixel is rounded up or down by an ordered dither instead, so the
+// steps dissolve into a fine grain no eye picks out. The tile covers the glow's part of any window.
+QImage glowTile(const QColor& bg, const QColor& accent, qreal dpr)
+{
+    const QSize logical(GLOW_RADIUS + GLOW_RIGHT, GLOW_TOP + GLOW_RADIUS);
+    QImage img(logical * dpr, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    const double from[3] = {double(bg.red()), double(bg.green()), double(bg.blue())};
+    const double delta[3] = {accent.red() - from[0], accent.green() - from[1], accent.blue() - from[2]};
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double dy = (y + 0.5) / dpr - GLOW_TOP;
+        for (int x = 0; x < img.width(); ++x) {
+            const double dx = (x + 0.5) / dpr - GLOW_RADIUS;
+            const double dist = std::sqrt(dx * dx + dy * dy);
+            const double a = dist < GLOW_RADIUS ? GLOW_ALPHA * (1 - dist / GLOW_RADIUS) : 0;
+            const double threshold = (BAYER[y & 7][x & 7] + 0.5) / 64;
+            int c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = std::clamp(int(std::floor(from[i] + delta[i] * a + threshold)), 0, 255);
+            line[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
+    return img;
+}
+} // namespace
 
 void background(QPainter& p, const QRect& area, const Tokens& t)
 {
     p.fillRect(area, t.bg);
-    const QPointF centre(area.right() + 1 - 120, area.top() + 60);
-    QRadialGradient glow(centre, 560);
-    QColor a = t.accent;
-    a.setAlpha(33);
-    glow.setColorAt(0, a);
-    a.setAlpha(0);
-    glow.setColorAt(1, a);
-    p.fillRect(area, glow);
+    // One tile per theme and screen density, made once.
+    struct Cached
+    {
+        QRgb bg, accent;
+        qreal dpr;
+        QImage tile;
+    };
+    static std::vector<Cached> cache;
+    const qreal dpr = p.device()->devicePixelRatioF();
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const Cached& c) {
+        return c.bg == t.bg.rgb() && c.accent == t.accent.rgb() && c.dpr == dpr;
+    });
+    if (it == cache.end()) {
+        if (cache.size() >= 4) cache.erase(cache.begin());
+        cache.push_back({t.bg.rgb(), t.accent.rgb(), dpr, glowTile(t.bg, t.accent, dpr)});
+        it = cache.end() - 1;
+    }
+    const QSizeF size = it->tile.deviceIndependentSize();
+    p.drawImage(QPointF(area.right() + 1 - size.width(), area.top()), it->tile);
 }
 
 QFont bodyFont(int px, QFont::Weight weight)
@@ -103,8 +159,8 @@ void chip(QPainter& p, const QRectF& r, const QString& text)
     p.restore();
 }
 
-void button(QPainter& p, const QRectF& r, const QString& text, ButtonKind kind, bool hover, const QString& icon,
-            const QColor& iconColor)
+void button(QPainter& p, const QRectF& r, const QString& text, ButtonKind kind, bool hover,
+            const QString& icon, const QColor& iconColor)
 {
     const Tokens& t = Theme::current();
     p.save();
@@ -140,7 +196,8 @@ void button(QPainter& p, const QRectF& r, const QString& text, ButtonKind kind, 
     const qreal textW = QFontMetricsF(p.font()).horizontalAdvance(text);
     qreal x = r.center().x() - textW / 2;
     if (!icon.isEmpty()) {
-        const QPixmap pm = iconPixmap(icon, iconColor.isValid() ? iconColor : fg, 14, 2, p.device()->devicePixelRatioF());
+        const QPixmap pm =
+            iconPixmap(icon, iconColor.isValid() ? iconColor : fg, 14, 2, p.device()->devicePixelRatioF());
         const qreal total = 14 + (text.isEmpty() ? 0 : 6 + textW);
         x = r.center().x() - total / 2;
         p.drawPixmap(QPointF(x, r.center().y() - 7), pm);

@@ -33,8 +33,7 @@ void badge(QPainter& p, const QRectF& r, const QString& text, const QColor& colo
 qreal chipWidth(const QString& text);
 void chip(QPainter& p, const QRectF& r, const QString& text);
 
-enum class ButtonKind
-{
+enum class ButtonKind {
     Secondary, // surface with a line border
     Accent,    // accent outline
     Tint,      // coral on a coral tint
