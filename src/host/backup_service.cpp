@@ -10,6 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace kelu {
 
 namespace fs = std::filesystem;
@@ -66,19 +73,53 @@ Answer<Nothing> BackupService::backup_write(const QString& name, const QString& 
 
 Answer<Nothing> BackupService::backup_write_utf8(const QString& name, const QByteArray& bytes) const
 {
+    return backup_write_with(name, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+}
+
+namespace {
+// Forces the written bytes (or a folder entry) to the disk, so that after a power cut a backup name
+// never stands for an empty or partial file.
+bool syncToDisk(int fd)
+{
+#ifdef _WIN32
+    return _commit(fd) == 0;
+#else
+    return ::fsync(fd) == 0;
+#endif
+}
+
+void syncFolder(const QString& dir)
+{
+#ifndef _WIN32
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(dir)
+#endif
+}
+} // namespace
+
+Answer<Nothing> BackupService::backup_write_with(const QString& name,
+                                                 const std::function<bool(QIODevice&)>& write) const
+{
     const auto path = filePath(name);
     if (!path.isOk())
         return Answer<Nothing>::fail(path.error());
-    // Written whole under a name no backup can have (it starts with "."), then put in place, so a
-    // backup is never left half-written under its final name.
-    const QString tmp = QFileInfo(path.value()).absolutePath() + QStringLiteral("/.tmp-") +
+    // Written whole under a name no backup can have (it starts with "."), forced to disk, then put
+    // in place, so a backup is never left half-written under its final name.
+    const QString dir = QFileInfo(path.value()).absolutePath();
+    const QString tmp = dir + QLatin1Char('/') + QLatin1String(kTempPrefix) +
                         QString::number(QRandomGenerator::global()->generate64(), 36);
     {
         QFile f(tmp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return Answer<Nothing>::fail(f.errorString());
-        if (f.write(bytes) != bytes.size() || !f.flush()) {
-            const QString err = f.errorString();
+        if (!write(f) || !f.flush() || !syncToDisk(f.handle())) {
+            const QString err = f.error() != QFileDevice::NoError ? f.errorString()
+                                                                  : QStringLiteral("no se pudo escribir la copia");
             f.close();
             QFile::remove(tmp);
             return Answer<Nothing>::fail(err);
@@ -91,7 +132,23 @@ Answer<Nothing> BackupService::backup_write_utf8(const QString& name, const QByt
         QFile::remove(tmp);
         return Answer<Nothing>::fail(QString::fromLocal8Bit(ec.message()));
     }
+    syncFolder(dir);
     return Answer<Nothing>::ok({});
+}
+
+void BackupService::removeStaleTemps() const
+{
+    const auto dir = folder();
+    if (!dir.isOk())
+        return;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(dir.value().toStdU16String()), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        std::error_code rm;
+        if (n.rfind(kTempPrefix, 0) == 0 && it->is_regular_file(rm))
+            fs::remove(it->path(), rm);
+    }
 }
 
 Answer<QString> BackupService::backup_read(const QString& name) const
@@ -135,6 +192,8 @@ Answer<QStringList> BackupService::backup_list() const
         if (decoder.hasError())
             continue; // a name that is not UTF-8 text is skipped
 #endif
+        if (utf8.startsWith(kTempPrefix))
+            continue; // our own unfinished writes are not backups
         names.push_back(utf8);
     }
     std::sort(names.begin(), names.end()); // byte order of the UTF-8 text

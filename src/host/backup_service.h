@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
+
+class QIODevice;
 
 namespace kelu {
 
@@ -20,9 +23,15 @@ public:
     Answer<Nothing> backup_write(const QString& name, const QString& contents) const;
     // The same with the contents already in UTF-8, for large backups.
     Answer<Nothing> backup_write_utf8(const QString& name, const QByteArray& contents) const;
+    // The same, the contents written by write() straight into the file (no copy of a large backup
+    // in memory); write answers false to give up.
+    Answer<Nothing> backup_write_with(const QString& name, const std::function<bool(QIODevice&)>& write) const;
     Answer<QString> backup_read(const QString& name) const;
     Answer<QStringList> backup_list() const;
     Answer<Nothing> backup_delete(const QString& name) const;
+
+    // Deletes what an interrupted write left behind (files named kTempPrefix…); call at start.
+    void removeStaleTemps() const;
 
     // The commands by name with named text arguments; a missing or non-text argument is refused.
     Answer<QVariant> call(const QString& command, const QVariantMap& args) const;
@@ -37,5 +46,7 @@ private:
 };
 
 inline const char* const kInvalidName = "nombre de copia invalido";
+// Unfinished writes; the leading "." keeps them out of every safe name.
+inline const char* const kTempPrefix = ".tmp-";
 
 } // namespace kelu

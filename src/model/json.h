@@ -11,20 +11,30 @@ namespace kelu {
 using Json = nlohmann::ordered_json;
 class JsonNode;
 
+// Every reader refuses a text nested deeper than this, so that no stored text is read by one
+// reader and dropped by another, and nothing built from it can recurse past a thread's stack.
+constexpr int kMaxJsonDepth = 256;
+bool withinJsonDepth(std::string_view text);
+
 // A money or quantity value as stored: integral doubles are written as integers (16, not 16.0),
 // everything else in the shortest form that reads back to the same double.
 Json jnum(double v);
 
-// Compact UTF-8 text, non-ASCII written as itself.
+// Plain decimals from 1e-6 up to below 1e21 (0.00002, 100000), exponent form outside that range;
+// always the shortest digits that read back to the same double.
+std::string numberText(double v);
+
+// Compact UTF-8 text, non-ASCII written as itself, numbers as numberText.
 std::string dumpJson(const Json& j);
 
-// Parses without throwing; a discarded value when the text is not JSON.
+// Parses without throwing; a discarded value when the text is not JSON or nests too deep.
 Json parseJson(std::string_view text);
 
-// Integral floats anywhere inside become integers, so a value read and written back keeps its form.
-void normaliseNumbers(Json& j);
+// A number stored as text ("4.5"), as older data and hand edits may hold: the number, or nothing.
+std::optional<double> numberInText(std::string_view text);
 
-// Tolerant field readers: the fallback when the field is absent or of another type.
+// Tolerant field readers: the fallback when the field is absent or unreadable. Numbers may be
+// stored as numbers or as text that reads as one.
 double numField(const Json& obj, const char* key, double fallback = 0);
 std::int64_t intField(const Json& obj, const char* key, std::int64_t fallback = 0);
 QString strField(const Json& obj, const char* key, const QString& fallback = {});
@@ -53,8 +63,44 @@ template <class List> Json writeRecords(const List& list)
     return arr;
 }
 
-// Collects the members of obj whose names are not in known, in their order.
-Json extraFields(const Json& obj, std::initializer_list<const char*> known);
-void appendExtra(Json& out, const Json& extra);
+// The text a record read from j keeps as its stored form.
+std::string sourceText(const Json& j);
+
+// Puts into out (the stored object) every field of full whose value differs from base (what the
+// stored object decodes to), and removes the fields that base has and full no longer has.
+// Nested objects are merged the same way, so their unknown members survive too.
+void mergeChanged(Json& out, const Json& full, const Json& base);
+
+// A record written back over the text it was read from: the fields the program did not change
+// keep their stored form (absent stays absent, text stays text, null stays null), the changed
+// ones take the new value. T has src, fields() (every field, as the program writes it) and
+// fromJson(Json).
+template <class T> Json storedJson(const T& r)
+{
+    Json full = r.fields();
+    if (r.src.empty())
+        return full;
+    Json out = parseJson(r.src);
+    if (!out.is_object())
+        return full;
+    mergeChanged(out, full, T::fromJson(out).fields());
+    return out;
+}
+
+// The same as text; an unchanged record gives back its stored text byte for byte.
+template <class T> std::string storedText(const T& r)
+{
+    Json full = r.fields();
+    if (r.src.empty())
+        return dumpJson(full);
+    Json out = parseJson(r.src);
+    if (!out.is_object())
+        return dumpJson(full);
+    const Json base = T::fromJson(out).fields();
+    if (base == full)
+        return r.src;
+    mergeChanged(out, full, base);
+    return dumpJson(out);
+}
 
 } // namespace kelu

@@ -6,8 +6,6 @@
 namespace kelu {
 
 namespace {
-constexpr int kMaxDepth = 64;
-
 void appendUtf8(std::string& out, std::uint32_t cp)
 {
     if (cp < 0x80) {
@@ -134,7 +132,7 @@ bool JsonDoc::parseString(std::uint32_t& begin, std::uint32_t& end, bool& escape
 
 bool JsonDoc::parseValue(std::uint32_t& index, int depth)
 {
-    if (m_pos >= m_text.size() || depth > kMaxDepth)
+    if (m_pos >= m_text.size() || depth > kMaxJsonDepth)
         return false;
     index = static_cast<std::uint32_t>(m_nodes.size());
     m_nodes.emplace_back();
@@ -148,6 +146,8 @@ bool JsonDoc::parseValue(std::uint32_t& index, int depth)
     switch (c) {
     case '{':
     case '[': {
+        if (depth >= kMaxJsonDepth)
+            return false;
         const bool isObject = c == '{';
         m_nodes[index].type = isObject ? Type::Object : Type::Array;
         m_nodes[index].begin = static_cast<std::uint32_t>(m_pos);
@@ -318,17 +318,18 @@ JsonNode JsonNode::field(std::string_view key) const
 
 double numField(const JsonNode& obj, const char* key, double fallback)
 {
-    const JsonNode v = obj.field(key);
-    return v.is_number() ? v.number() : fallback;
+    return optNumField(obj, key).value_or(fallback);
 }
 
 std::int64_t intField(const JsonNode& obj, const char* key, std::int64_t fallback)
 {
     const JsonNode v = obj.field(key);
-    if (!v.is_number())
-        return fallback;
+    if (!v.is_number()) {
+        const auto d = optNumField(obj, key);
+        return d && std::fabs(*d) < 9.2e18 ? static_cast<std::int64_t>(std::llround(*d)) : fallback;
+    }
     const double d = v.number();
-    if (!std::isfinite(d))
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
         return fallback;
     // Integers are read from their text so that ids beyond 2^53 keep every digit.
     const auto raw = v.raw();
@@ -357,9 +358,11 @@ bool boolField(const JsonNode& obj, const char* key, bool fallback)
 std::optional<double> optNumField(const JsonNode& obj, const char* key)
 {
     const JsonNode v = obj.field(key);
-    if (!v.is_number())
-        return std::nullopt;
-    return v.number();
+    if (v.is_number())
+        return v.number();
+    if (v.is_string())
+        return numberInText(v.str());
+    return std::nullopt;
 }
 
 bool hasField(const JsonNode& obj, const char* key)
@@ -372,24 +375,9 @@ bool hasField(const Json& obj, const char* key)
     return obj.contains(key);
 }
 
-Json extraFields(const JsonNode& obj, std::initializer_list<const char*> known)
+std::string sourceText(const JsonNode& j)
 {
-    Json extra;
-    for (JsonNode m = obj.firstChild(); m.valid(); m = m.next()) {
-        const std::string k = m.key();
-        bool isKnown = false;
-        for (const char* kn : known)
-            if (k == kn) {
-                isKnown = true;
-                break;
-            }
-        if (isKnown)
-            continue;
-        Json v = parseJson(m.raw());
-        normaliseNumbers(v);
-        extra[k] = std::move(v);
-    }
-    return extra;
+    return std::string(j.raw());
 }
 
 } // namespace kelu

@@ -94,7 +94,7 @@ bool boolField(const JsonNode& obj, const char* key, bool fallback);
 bool hasField(const JsonNode& obj, const char* key);
 std::optional<double> optNumField(const JsonNode& obj, const char* key);
 bool hasField(const Json& obj, const char* key);
-Json extraFields(const JsonNode& obj, std::initializer_list<const char*> known);
+std::string sourceText(const JsonNode& j);
 
 template <class T, class List> void readRecords(const JsonNode& obj, const char* key, List& out)
 {

@@ -3,6 +3,8 @@
 #include "key_catalog.h"
 #include "model/clock.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QPointer>
 #include <algorithm>
 
@@ -35,18 +37,130 @@ QStringList namesToPrune(const QStringList& listing)
     return names.size() > BACKUP_KEEP ? names.mid(0, names.size() - BACKUP_KEEP) : QStringList{};
 }
 
-std::string backupContent(std::int64_t ts, const StoreDb& db)
+namespace {
+
+// The stored keys a backup holds, in a fixed order.
+QStringList backupKeys(const StoreDb& db)
 {
-    Json data = Json::object();
+    QStringList out;
     for (const auto& key : db.keys())
         if (key.startsWith(KELU_PREFIX))
-            data[toStd(key)] = db.entry(key)->assembled();
-    Json out = Json::object();
-    out["app"] = toStd(BACKUP_APP);
-    out["ver"] = 1;
-    out["ts"] = ts;
-    out["data"] = std::move(data);
-    return dumpJson(out);
+            out.append(key);
+    out.sort();
+    return out;
+}
+
+// Feeds the stored text of an entry to sink piece by piece, never assembling a whole list.
+template <class Sink> void eachPiece(const StoreDb::Entry& e, Sink&& sink)
+{
+    if (!e.list) {
+        sink(std::string_view(e.text));
+        return;
+    }
+    sink(std::string_view("["));
+    for (std::size_t i = 0; i < e.items.size(); ++i) {
+        if (i)
+            sink(std::string_view(","));
+        sink(std::string_view(e.items[i]));
+    }
+    sink(std::string_view("]"));
+}
+
+// The text as the inside of a JSON string: quotes, backslashes and control characters escaped.
+void escapeInto(std::string& out, std::string_view text)
+{
+    static const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QByteArray backupDataHash(const StoreDb& db)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const auto& key : backupKeys(db)) {
+        h.addData(key.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+        eachPiece(*db.entry(key), [&h](std::string_view piece) {
+            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        });
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return h.result();
+}
+
+QByteArray backupDataHash(const Json& data)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    std::vector<std::string> keys;
+    for (auto it = data.begin(); it != data.end(); ++it)
+        if (it.value().is_string() && QString::fromStdString(it.key()).startsWith(KELU_PREFIX))
+            keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end());
+    for (const auto& k : keys) {
+        h.addData(QByteArrayView(k.data(), static_cast<qsizetype>(k.size())));
+        h.addData(QByteArrayView("\0", 1));
+        const auto& v = data[k].get_ref<const std::string&>();
+        h.addData(QByteArrayView(v.data(), static_cast<qsizetype>(v.size())));
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return h.result();
+}
+
+bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb& db)
+{
+    // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
+    std::string buf = "{\"app\":" + dumpJson(Json(toStd(BACKUP_APP))) + ",\"ver\":1,\"ts\":" + std::to_string(ts) +
+                      ",\"data\":{";
+    bool ok = true;
+    auto drain = [&](bool force) {
+        if (ok && (force || buf.size() >= (1u << 20))) {
+            ok = out.write(buf.data(), static_cast<qint64>(buf.size())) == static_cast<qint64>(buf.size());
+            buf.clear();
+        }
+    };
+    bool first = true;
+    for (const auto& key : backupKeys(db)) {
+        if (!first)
+            buf += ',';
+        first = false;
+        buf += dumpJson(Json(toStd(key)));
+        buf += ":\"";
+        eachPiece(*db.entry(key), [&](std::string_view piece) {
+            escapeInto(buf, piece);
+            drain(false);
+        });
+        buf += '"';
+    }
+    buf += "}}";
+    drain(true);
+    return ok;
+}
+
+std::string backupContent(std::int64_t ts, const StoreDb& db)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    writeBackupContent(b, ts, db);
+    return b.data().toStdString();
 }
 
 AutoBackup::AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent)
@@ -75,17 +189,38 @@ void AutoBackup::doBackup(std::function<void(bool)> done)
     const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
     QPointer<AutoBackup> self(this);
     Store* store = &m_store;
-    m_store.post([store, self, service = m_service, ts, name, done = std::move(done)](StoreDb& db) {
-        const std::string content = backupContent(ts, db);
-        bool ok = service->backup_write_utf8(name, QByteArray::fromRawData(content.data(),
-                                                                           static_cast<qsizetype>(content.size())))
-                      .isOk();
-        if (ok) {
-            const auto listing = service->backup_list();
-            ok = listing.isOk();
-            if (ok)
-                for (const auto& old : namesToPrune(listing.value()))
-                    (void)service->backup_delete(old); // a failure leaves one extra file for next time
+    m_store.post([store, self, service = m_service, last = m_last, ts, name,
+                  done = std::move(done)](StoreDb& db) {
+        bool ok = true;
+        const QByteArray hash = backupDataHash(db);
+        // A copy that would hold exactly what the newest one holds is not written: restarts and
+        // idle saves must not push the older, different copies out of the fifteen.
+        auto listing = service->backup_list();
+        const QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
+        const QString newest = names.isEmpty() ? QString() : names.last();
+        if (!newest.isEmpty() && last->name != newest) {
+            last->name = newest;
+            last->hash.clear();
+            const auto text = service->backup_read(newest);
+            if (text.isOk()) {
+                const Json j = parseJson(text.value().toStdString());
+                if (j.is_object() && j.contains("data") && j["data"].is_object())
+                    last->hash = backupDataHash(j["data"]);
+            }
+        }
+        const bool same = !newest.isEmpty() && last->name == newest && last->hash == hash;
+        if (!same) {
+            ok = service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, db); })
+                     .isOk();
+            if (ok) {
+                last->name = name;
+                last->hash = hash;
+                listing = service->backup_list();
+                ok = listing.isOk();
+                if (ok)
+                    for (const auto& old : namesToPrune(listing.value()))
+                        (void)service->backup_delete(old); // a failure leaves one extra file for next time
+            }
         }
         // Answered on the user-interface thread; the store outlives every job it runs.
         QMetaObject::invokeMethod(

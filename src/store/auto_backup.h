@@ -3,7 +3,9 @@
 #include "host/backup_service.h"
 #include "store.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -23,7 +25,11 @@ QStringList autoBackupNames(const QStringList& listing);
 // The names pruning deletes so that the newest BACKUP_KEEP remain.
 QStringList namesToPrune(const QStringList& listing);
 // {"app","ver","ts","data"} with every kelu_ key of the store, its stored text as a JSON string.
+bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb& db);
 std::string backupContent(std::int64_t ts, const StoreDb& db);
+// A digest of what a backup's "data" holds, from the store or from a backup file's "data".
+QByteArray backupDataHash(const StoreDb& db);
+QByteArray backupDataHash(const Json& data);
 
 // Dated copies of the whole store: one 4 s after the last change, one on demand, one as the
 // program ends. They are written on the store's thread, after every pending write.
@@ -43,8 +49,15 @@ signals:
     void backupDone(bool ok);
 
 private:
+    // The newest backup's name and data digest, known on the store's thread.
+    struct Newest
+    {
+        QString name;
+        QByteArray hash;
+    };
     Store& m_store;
     std::shared_ptr<const BackupService> m_service;
+    std::shared_ptr<Newest> m_last = std::make_shared<Newest>();
     QTimer m_timer;
 };
 

@@ -4,6 +4,7 @@
 #include "model/records/lista.h"
 #include "store.h"
 
+#include <atomic>
 #include <future>
 #include <optional>
 
@@ -18,7 +19,7 @@ template <class T> struct JsonCodec
             return std::nullopt;
         return T::fromJson(j);
     }
-    static Json write(const T& v) { return v.toJson(); }
+    static std::string text(const T& v) { return storedText(v); }
 };
 
 template <> struct JsonCodec<QString>
@@ -29,24 +30,30 @@ template <> struct JsonCodec<QString>
             return std::nullopt;
         return QString::fromStdString(j.get<std::string>());
     }
-    static Json write(const QString& v) { return toStd(v); }
+    static std::string text(const QString& v) { return dumpJson(Json(toStd(v))); }
 };
 
-// A value bound to one key: read once (the default when the stored text is unusable), written
-// back at once, and written again at every change.
+// A value bound to one key, read once: the default when absent (and then stored), the default in
+// memory when the stored text cannot be used (which is then left alone until the next change,
+// so that nothing the program cannot read is overwritten), and written at every change.
 template <class T> class Persist
 {
 public:
     Persist(Store& store, QString key, T fallback) : m_store(store), m_key(std::move(key))
     {
         std::optional<T> v;
-        if (const auto t = store.text(m_key)) {
+        const auto t = store.text(m_key);
+        bool absent = !t;
+        if (t) {
             const Json j = parseJson(*t);
             if (!j.is_discarded())
                 v = JsonCodec<T>::read(j);
+            absent = j.is_null(); // a null holds nothing to keep
+            m_unreadable = !v && !absent;
         }
         m_value = v ? std::move(*v) : std::move(fallback);
-        write();
+        if (absent)
+            write();
     }
 
     const T& value() const { return m_value; }
@@ -56,12 +63,15 @@ public:
         write();
     }
     const QString& key() const { return m_key; }
+    // The stored text was there but could not be read.
+    bool unreadable() const { return m_unreadable; }
 
 private:
-    void write() { m_store.set(m_key, JsonCodec<T>::write(m_value)); }
+    void write() { m_store.setText(m_key, JsonCodec<T>::text(m_value)); }
     Store& m_store;
     QString m_key;
     T m_value;
+    bool m_unreadable = false;
 };
 
 // Element texts of the records of a list, in order.
@@ -70,20 +80,26 @@ template <class T> std::vector<std::string> listTexts(const Lista<T>& list, std:
     std::vector<std::string> out;
     out.reserve(to - from);
     for (std::size_t i = from; i < to; ++i)
-        out.push_back(dumpJson(list[i]->toJson()));
+        out.push_back(storedText(*list[i]));
     return out;
 }
 
 // Parses element texts into records, on two threads when the list is long.
-template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bool* allGood)
+// An element that is not JSON makes the whole list unreadable (*allGood false); one that is JSON
+// but not an object is skipped (*allObjects false).
+template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bool* allGood, bool* allObjects)
 {
-    auto part = [&items](std::size_t from, std::size_t to, bool* good) {
+    std::atomic<bool> objects{true};
+    auto part = [&items, &objects](std::size_t from, std::size_t to, bool* good) {
         Lista<T> out;
         out.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
             const JsonDoc doc(items[i]);
-            if (const JsonNode root = doc.root(); root.is_object())
+            const JsonNode root = doc.root();
+            if (root.is_object())
                 out.push_back(share(T::fromJson(root)));
+            else if (root.valid())
+                objects = false;
             else
                 *good = false;
         }
@@ -94,6 +110,7 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
     if (n < 2000) {
         auto out = part(0, n, &goodA);
         *allGood = goodA;
+        *allObjects = objects;
         return out;
     }
     const std::size_t mid = n / 2;
@@ -102,37 +119,71 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
     Lista<T> tail = second.get();
     out.insert(out.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
     *allGood = goodA && goodB;
+    *allObjects = objects;
     return out;
 }
 
 // A list bound to one key. A change writes only the records that are not the very same objects
 // as before (a new sale at the front writes one element), while the stored text stays the
-// JSON array of the whole list.
+// JSON array of the whole list. At start nothing stored is rewritten: an absent list is stored
+// empty, a list kept as one text is split into its elements exactly as they were, and a list
+// that cannot be read is left alone until the next change.
 template <class T> class PersistList
 {
 public:
     PersistList(Store& store, QString key) : m_store(store), m_key(std::move(key))
     {
-        bool inItems = false;
+        bool absent = false, good = true, allObjects = true, asText = false;
+        std::vector<std::string> texts; // a list kept as one text: its elements as they were
         store.withDb([&](StoreDb& db) {
             const auto* e = db.entry(m_key);
-            if (!e)
-                return;
-            if (e->list) {
-                bool good = true;
-                m_value = parseItems<T>(e->items, &good);
-                inItems = good && !db.isDirty(m_key);
+            if (!e) {
+                absent = true;
                 return;
             }
-            const Json j = parseJson(e->text);
-            if (j.is_array())
-                for (const auto& el : j)
-                    if (el.is_object())
-                        m_value.push_back(share(T::fromJson(el)));
+            if (e->list) {
+                m_value = parseItems<T>(e->items, &good, &allObjects);
+                allObjects = allObjects && !db.isDirty(m_key);
+                return;
+            }
+            const JsonDoc doc(e->text);
+            const JsonNode root = doc.root();
+            if (root.is_null()) {
+                absent = true;
+                return;
+            }
+            good = root.is_array();
+            asText = true;
+            for (JsonNode el = root.firstChild(); good && el.valid(); el = el.next()) {
+                if (el.is_object()) {
+                    m_value.push_back(share(T::fromJson(el)));
+                    texts.emplace_back(el.raw());
+                } else {
+                    allObjects = false;
+                }
+            }
         });
-        m_synced = inItems;
-        write(m_value);
+        if (!good) {
+            m_value.clear();
+            m_unreadable = true;
+            return;
+        }
+        if (absent) {
+            write(m_value);
+            return;
+        }
+        if (asText && allObjects) {
+            StoreOp op;
+            op.kind = StoreOp::Kind::List;
+            op.key = m_key;
+            op.items = std::move(texts);
+            m_store.write({std::move(op)});
+        }
+        m_synced = allObjects;
     }
+
+    // The stored text was there but could not be read; memory holds an empty list.
+    bool unreadable() const { return m_unreadable; }
 
     const Lista<T>& value() const { return m_value; }
     const QString& key() const { return m_key; }
@@ -182,6 +233,7 @@ private:
     QString m_key;
     Lista<T> m_value;
     bool m_synced = false;
+    bool m_unreadable = false;
 };
 
 } // namespace kelu

@@ -5,8 +5,10 @@ namespace kelu {
 Persistence::Persistence(const QString& storePath, std::shared_ptr<const BackupService> service,
                          std::uint64_t capacity, QObject* parent)
     : QObject(parent), m_store(std::make_unique<Store>(storePath, capacity)),
-      m_backups(std::make_unique<AutoBackup>(*m_store, std::move(service)))
+      m_backups(std::make_unique<AutoBackup>(*m_store, service))
 {
+    if (service)
+        m_store->post([service](StoreDb&) { service->removeStaleTemps(); });
     connect(m_store.get(), &Store::written, this, [this] { m_backups->scheduleBackup(); });
     connect(m_store.get(), &Store::refused, this, [this] {
         m_backups->doBackup();

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 
 namespace kelu {
 
@@ -199,16 +200,17 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
         std::vector<std::pair<std::int64_t, std::string>> upserts;
     };
     std::vector<Pending> work;
-    auto pendingFor = [&work](const QString& key) -> Pending& {
-        for (auto& p : work)
-            if (p.key == key)
-                return p;
-        work.push_back({key, false, {}, {}});
-        return work.back();
-    };
-
     for (const auto& op : ops) {
-        Pending& p = pendingFor(op.key);
+        // A second op on a key in the same batch rewrites that key whole: row edits of the two
+        // ops cannot be replayed in a fixed order of deletions and insertions.
+        auto same = std::find_if(work.begin(), work.end(), [&op](const Pending& w) { return w.key == op.key; });
+        if (same == work.end()) {
+            work.push_back({op.key, false, {}, {}});
+            same = work.end() - 1;
+        } else {
+            same->full = true;
+        }
+        Pending& p = *same;
         auto found = m_mirror.find(op.key);
         const bool canSplice = op.kind == StoreOp::Kind::Splice && !p.full && found != m_mirror.end() &&
                                found->second.list && !m_dirty.count(op.key);

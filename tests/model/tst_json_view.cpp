@@ -65,7 +65,7 @@ private slots:
         QTest::addRow("missing colon") << "{\"a\" 1}";
         QTest::addRow("unterminated string") << "{\"a\":\"b}";
         QTest::addRow("empty") << "";
-        QTest::addRow("too deep") << QString(100, u'[') + QString(100, u']');
+        QTest::addRow("too deep") << QString(300, u'[') + QString(300, u']');
     }
     void rejectsBrokenText()
     {

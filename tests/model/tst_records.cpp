@@ -113,10 +113,14 @@ private slots:
 
     void wrongTypesFallBack()
     {
-        const Ingrediente i = Ingrediente::fromJson(parseJson(R"({"id":5,"name":null,"stock":"12","cost":true})"));
+        const Ingrediente i = Ingrediente::fromJson(parseJson(R"({"id":5,"name":null,"stock":"doce","cost":true})"));
         QCOMPARE(i.id, QString());
         QCOMPARE(i.stock, 0.0);
         QCOMPARE(i.cost, 0.0);
+        // A number kept as text is still that number where it is used.
+        const Plato p = Plato::fromJson(parseJson(R"({"price":"4.5","recipe":[{"i":"a","q":" 100 "}]})"));
+        QCOMPARE(p.price, 4.5);
+        QCOMPARE(p.recipe[0].q, 100.0);
     }
 
     void numbersAreShortestAndIntegral()

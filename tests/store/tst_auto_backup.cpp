@@ -106,6 +106,57 @@ private slots:
         QVERIFY(files().contains(QStringLiteral("kelu-comida-20261215-093005.json")));
     }
 
+    // Restarts and saves that change nothing must not push older, different copies out.
+    void identicalDataWritesNoNewBackup()
+    {
+        const QString path = freshPath();
+        auto backupNow = [](Persistence& p) {
+            bool answered = false;
+            p.backups().doBackup([&](bool ok) { answered = ok; });
+            QTRY_VERIFY(answered);
+        };
+        {
+            Persistence p(path, service());
+            p.store().set(QStringLiteral("kelu_a"), 1);
+            backupNow(p); // a first backup on an empty folder is always written
+        }
+        QCOMPARE(files().size(), 1);
+        for (int restart = 1; restart <= 3; ++restart) {
+            Clock::setFixed(Clock::nowMs() + 60000);
+            Persistence p(path, service());
+            p.store().set(QStringLiteral("kelu_a"), 1); // the same text again
+            backupNow(p);
+        }
+        QCOMPARE(files().size(), 1);
+        Clock::setFixed(Clock::nowMs() + 60000);
+        Persistence p(path, service());
+        p.store().set(QStringLiteral("kelu_a"), 2);
+        backupNow(p);
+        QCOMPARE(files().size(), 2);
+        // The newest file gone by hand: the next backup is written even though nothing changed.
+        QVERIFY(QFile::remove(folder() + QLatin1Char('/') + files().last()));
+        Clock::setFixed(Clock::nowMs() + 60000);
+        backupNow(p);
+        QCOMPARE(files().size(), 2);
+    }
+
+    // A crash mid-backup leaves a temporary file: it is removed at the next start and never listed.
+    void staleTemporaryFilesAreRemovedAndNotListed()
+    {
+        QVERIFY(QDir().mkpath(folder()));
+        for (const char* n : {".tmp-abc123", ".tmp-zz"}) {
+            QFile f(folder() + QLatin1Char('/') + QLatin1String(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const BackupService s(folder());
+        QVERIFY(s.backup_write(QStringLiteral("kelu-comida-20260101-000000.json"), QStringLiteral("{}")).isOk());
+        QCOMPARE(s.backup_list().value(), QStringList{QStringLiteral("kelu-comida-20260101-000000.json")});
+        QCOMPARE(files().size(), 3);
+        Persistence p(freshPath(), service());
+        p.store().flush();
+        QCOMPARE(files(), QStringList{QStringLiteral("kelu-comida-20260101-000000.json")});
+    }
+
     void failedWriteAnswersFalse()
     {
         // The folder's place is taken by a file, so nothing can be written.

@@ -51,20 +51,94 @@ private slots:
                  std::string(R"({"ivaPct":"","ivaOn":true,"servPct":10,"servOn":true})"));
     }
 
+    // What cannot be read runs on the default and is left as stored until the next change; a null
+    // holds nothing and is replaced by the default at once.
     void unreadableValueGivesDefault_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addRow("not json") << "{\"ivaPct\":";
-        QTest::addRow("null") << "null";
-        QTest::addRow("array") << "[]";
+        QTest::addColumn<bool>("unreadable");
+        QTest::addRow("not json") << "{\"ivaPct\":" << true;
+        QTest::addRow("array") << "[]" << true;
+        QTest::addRow("too deep") << "{\"x\":" + QString(300, u'[') + QString(300, u']') + "}" << true;
+        QTest::addRow("null") << "null" << false;
     }
     void unreadableValueGivesDefault()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, unreadable);
         Store s(freshPath());
         s.setText(QStringLiteral("kelu_taxcfg"), stored.toStdString());
         Persist<TaxCfg> tax(s, QStringLiteral("kelu_taxcfg"), TaxCfg{});
         QCOMPARE(tax.value().ivaPct.value(), 16.0);
+        QCOMPARE(tax.unreadable(), unreadable);
+        const std::string after = *s.text(QStringLiteral("kelu_taxcfg"));
+        QCOMPARE(after == stored.toStdString(), unreadable);
+        tax.set(tax.value()); // a change writes
+        QCOMPARE(*s.text(QStringLiteral("kelu_taxcfg")),
+                 std::string(R"({"ivaPct":16,"ivaOn":true,"servPct":10,"servOn":true})"));
+    }
+
+    void unreadableListIsNeverOverwrittenAtStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("asElements");
+        QTest::addRow("truncated text") << R"([{"id":1,"total":5})" << false;
+        QTest::addRow("object, not array") << R"({"id":1,"total":5})" << false;
+        QTest::addRow("too deep text") << R"([{"id":1,"x":)" + QString(300, u'[') + QString(300, u']') + "}]" << false;
+        QTest::addRow("broken element") << R"({"id":1,"total":5)" << true;
+        QTest::addRow("too deep element") << R"({"id":1,"x":)" + QString(300, u'[') + QString(300, u']') + "}" << true;
+    }
+    void unreadableListIsNeverOverwrittenAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, asElements);
+        const QString path = freshPath();
+        const QString key = QStringLiteral("kelu_ventas");
+        std::string before;
+        {
+            Store s(path);
+            if (asElements) {
+                StoreOp op;
+                op.kind = StoreOp::Kind::List;
+                op.key = key;
+                op.items = {R"({"id":2,"total":7})", stored.toStdString()};
+                s.write({op});
+            } else {
+                s.setText(key, stored.toStdString());
+            }
+            before = *s.text(key);
+        }
+        for (int start = 0; start < 2; ++start) {
+            Store s(path);
+            PersistList<Venta> ventas(s, key);
+            QVERIFY(ventas.unreadable());
+            QVERIFY(ventas.value().empty());
+            s.flush();
+            QCOMPARE(*s.text(key), before);
+        }
+        Store s(path);
+        PersistList<Venta> ventas(s, key);
+        ventas.set({venta(9, 1)}); // the user's own change replaces it
+        QVERIFY(s.text(key)->find("\"id\":9") != std::string::npos);
+    }
+
+    // A list whose text holds something other than records keeps it until a change of the list.
+    void nonRecordElementsAreKeptUntilAChange()
+    {
+        Store s(freshPath());
+        const QString key = QStringLiteral("kelu_ventas");
+        const std::string stored = R"([{"id":1,"total":5},7,{"id":2}])";
+        s.setText(key, stored);
+        PersistList<Venta> ventas(s, key);
+        QVERIFY(!ventas.unreadable());
+        QCOMPARE(ventas.value().size(), 2u);
+        QCOMPARE(*s.text(key), stored);
+        auto next = ventas.value();
+        next.insert(next.begin(), venta(3, 1));
+        ventas.set(next);
+        const Json j = parseJson(*s.text(key));
+        QCOMPARE(j.size(), 3u);
+        QVERIFY(j[1] == parseJson(R"({"id":1,"total":5})"));
     }
 
     void themeStringCell()
@@ -114,17 +188,19 @@ private slots:
         QCOMPARE(again.value()[2]->id, 33);
     }
 
-    void plainTextListIsReadAndRewritten()
+    void plainTextListIsSplitIntoItsElementsUnchanged()
     {
         Store s(freshPath());
         // As a restore leaves it: one text, other formatting, an unknown field.
         s.setText(QStringLiteral("kelu_ventas"), R"([ {"id":2,"total":4.0,"zona":"norte"}, {"id":1} ])");
         PersistList<Venta> ventas(s, QStringLiteral("kelu_ventas"));
         QCOMPARE(ventas.value().size(), 2u);
-        const std::string text = *s.text(QStringLiteral("kelu_ventas"));
-        QVERIFY(text.rfind("[{\"id\":2,", 0) == 0);
-        QVERIFY(text.find("\"total\":4,") != std::string::npos);
-        QVERIFY(text.find("\"zona\":\"norte\"") != std::string::npos);
+        QCOMPARE(ventas.value()[0]->total, 4.0);
+        QCOMPARE(QString::fromStdString(*s.text(QStringLiteral("kelu_ventas"))),
+                 QStringLiteral(R"([{"id":2,"total":4.0,"zona":"norte"},{"id":1}])"));
+        bool isList = false;
+        s.withDb([&](StoreDb& db) { isList = db.entry(QStringLiteral("kelu_ventas"))->list; });
+        QVERIFY(isList);
     }
 
     void manyRecordsParseInOrder()

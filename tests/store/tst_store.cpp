@@ -1,6 +1,8 @@
 #include "store/store.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <map>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,51 @@ private slots:
         }
         Store s(path);
         QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":2},{\"id\":1}]"));
+    }
+
+    // Random batches, often with several ops on one key: the file read back after a restart holds
+    // exactly what memory holds.
+    void randomBatchesReopenAsInMemory()
+    {
+        const char* const keys[] = {"kelu_a", "kelu_b"};
+        for (int round = 0; round < 6; ++round) {
+            std::map<QString, std::string> memory;
+            const QString path2 = freshPath();
+            {
+                QRandomGenerator g2(1512 + round);
+                Store s(path2);
+                int n = 0;
+                for (int batch = 0; batch < 40; ++batch) {
+                    std::vector<StoreOp> ops;
+                    std::map<QString, std::size_t> size;
+                    for (const char* key : keys) {
+                        const auto cur = s.text(QString::fromLatin1(key));
+                        size[QString::fromLatin1(key)] = cur ? parseJson(*cur).size() : 0;
+                    }
+                    for (int k = g2.bounded(1, 5); k > 0; --k) {
+                        const QString key = QString::fromLatin1(keys[g2.bounded(2)]);
+                        std::vector<std::string> items;
+                        for (int i = g2.bounded(3); i > 0; --i)
+                            items.push_back(std::to_string(++n));
+                        const std::size_t sz = size[key];
+                        const std::size_t pos = sz ? g2.bounded(static_cast<int>(sz + 1)) : 0;
+                        const std::size_t rem = g2.bounded(static_cast<int>(sz - pos + 1));
+                        StoreOp op = g2.bounded(5) == 0 ? list(keys[0], items) : splice(keys[0], pos, rem, items);
+                        op.key = key;
+                        size[key] = op.kind == StoreOp::Kind::List ? items.size() : sz - rem + items.size();
+                        ops.push_back(std::move(op));
+                    }
+                    s.write(ops);
+                }
+                s.withDb([&](StoreDb& db) {
+                    for (const auto& k : db.keys())
+                        memory[k] = *db.text(k);
+                });
+            }
+            Store again(path2);
+            for (const auto& [k, text] : memory)
+                QCOMPARE(QString::fromStdString(*again.text(k)), QString::fromStdString(text));
+        }
     }
 
     void batchIsAllOrNothing()

@@ -20,7 +20,7 @@ template <class J> Compra readCompra(const J& j)
         c.cantidad = numField(j, "cantidad");
     if (hasField(j, "unit"))
         c.unit = strField(j, "unit");
-    c.extra = extraFields(j, {"id", "ts", "tipo", "desc", "monto", "method", "ingId", "cantidad", "unit"});
+    c.src = sourceText(j);
     return c;
 }
 } // namespace
@@ -35,7 +35,7 @@ Compra Compra::fromJson(const JsonNode& j)
     return readCompra(j);
 }
 
-Json Compra::toJson() const
+Json Compra::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
@@ -50,8 +50,12 @@ Json Compra::toJson() const
         j["cantidad"] = jnum(*cantidad);
     if (unit)
         j["unit"] = toStd(*unit);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Compra::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

@@ -20,11 +20,12 @@ struct Compra
     std::optional<QString> ingId;
     std::optional<double> cantidad;
     std::optional<QString> unit;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static Compra fromJson(const Json& j);
     static Compra fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

@@ -16,7 +16,7 @@ template <class J> Devolucion readDevolucion(const J& j)
     d.price = numField(j, "price");
     d.cost = numField(j, "cost");
     d.origen = strField(j, "origen");
-    d.extra = extraFields(j, {"id", "ts", "name", "emoji", "qty", "price", "cost", "origen"});
+    d.src = sourceText(j);
     return d;
 }
 } // namespace
@@ -31,7 +31,7 @@ Devolucion Devolucion::fromJson(const JsonNode& j)
     return readDevolucion(j);
 }
 
-Json Devolucion::toJson() const
+Json Devolucion::fields() const
 {
     Json j = Json::object();
     j["id"] = toStd(id);
@@ -42,8 +42,12 @@ Json Devolucion::toJson() const
     j["price"] = jnum(price);
     j["cost"] = jnum(cost);
     j["origen"] = toStd(origen);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Devolucion::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

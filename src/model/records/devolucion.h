@@ -17,13 +17,14 @@ struct Devolucion
     double price = 0;
     double cost = 0;
     QString origen;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     double perdida() const { return cost * static_cast<double>(qty); }
 
     static Devolucion fromJson(const Json& j);
     static Devolucion fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

@@ -11,7 +11,7 @@ template <class J> GastoFijo readGastoFijo(const J& j)
     g.id = intField(j, "id");
     g.desc = strField(j, "desc");
     g.monto = numField(j, "monto");
-    g.extra = extraFields(j, {"id", "desc", "monto"});
+    g.src = sourceText(j);
     return g;
 }
 } // namespace
@@ -26,14 +26,18 @@ GastoFijo GastoFijo::fromJson(const JsonNode& j)
     return readGastoFijo(j);
 }
 
-Json GastoFijo::toJson() const
+Json GastoFijo::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
     j["desc"] = toStd(desc);
     j["monto"] = jnum(monto);
-    appendExtra(j, extra);
     return j;
+}
+
+Json GastoFijo::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

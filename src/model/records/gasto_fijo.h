@@ -12,11 +12,12 @@ struct GastoFijo
     std::int64_t id = 0;
     QString desc;
     double monto = 0;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static GastoFijo fromJson(const Json& j);
     static GastoFijo fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

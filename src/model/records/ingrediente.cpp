@@ -14,7 +14,7 @@ template <class J> Ingrediente readIngrediente(const J& j)
     i.unit = strField(j, "unit");
     i.stock = numField(j, "stock");
     i.cost = numField(j, "cost");
-    i.extra = extraFields(j, {"id", "name", "emoji", "unit", "stock", "cost"});
+    i.src = sourceText(j);
     return i;
 }
 } // namespace
@@ -29,7 +29,7 @@ Ingrediente Ingrediente::fromJson(const JsonNode& j)
     return readIngrediente(j);
 }
 
-Json Ingrediente::toJson() const
+Json Ingrediente::fields() const
 {
     Json j = Json::object();
     j["id"] = toStd(id);
@@ -38,8 +38,12 @@ Json Ingrediente::toJson() const
     j["unit"] = toStd(unit);
     j["stock"] = jnum(stock);
     j["cost"] = jnum(cost);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Ingrediente::toJson() const
+{
+    return storedJson(*this);
 }
 
 double lowStockLimit(const QString& unit)

@@ -14,11 +14,12 @@ struct Ingrediente
     QString unit;
     double stock = 0;
     double cost = 0; // US$ per unit
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static Ingrediente fromJson(const Json& j);
     static Ingrediente fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 // Low when the stock is at or below its unit's limit: 12 pieces, 800 ml, 600 g (and any other unit).

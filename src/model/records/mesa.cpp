@@ -13,7 +13,7 @@ template <class J> LineaCuenta readLineaCuenta(const J& j)
     l.emoji = strField(j, "emoji");
     l.price = numField(j, "price");
     l.qty = intField(j, "qty", 1);
-    l.extra = extraFields(j, {"id", "name", "emoji", "price", "qty"});
+    l.src = sourceText(j);
     return l;
 }
 } // namespace
@@ -28,7 +28,7 @@ LineaCuenta LineaCuenta::fromJson(const JsonNode& j)
     return readLineaCuenta(j);
 }
 
-Json LineaCuenta::toJson() const
+Json LineaCuenta::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
@@ -36,8 +36,12 @@ Json LineaCuenta::toJson() const
     j["emoji"] = toStd(emoji);
     j["price"] = jnum(price);
     j["qty"] = qty;
-    appendExtra(j, extra);
     return j;
+}
+
+Json LineaCuenta::toJson() const
+{
+    return storedJson(*this);
 }
 
 namespace {
@@ -49,7 +53,7 @@ template <class J> Mesa readMesa(const J& j)
     m.seats = intField(j, "seats", 4);
     m.state = strField(j, "state", QStringLiteral("libre"));
     readRecords<LineaCuenta>(j, "cuenta", m.cuenta);
-    m.extra = extraFields(j, {"id", "name", "seats", "state", "cuenta"});
+    m.src = sourceText(j);
     return m;
 }
 } // namespace
@@ -64,7 +68,7 @@ Mesa Mesa::fromJson(const JsonNode& j)
     return readMesa(j);
 }
 
-Json Mesa::toJson() const
+Json Mesa::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
@@ -72,8 +76,12 @@ Json Mesa::toJson() const
     j["seats"] = seats;
     j["state"] = toStd(state);
     j["cuenta"] = writeRecords(cuenta);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Mesa::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

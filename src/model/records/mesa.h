@@ -15,11 +15,12 @@ struct LineaCuenta
     QString emoji;
     double price = 0; // price when the line was created
     std::int64_t qty = 1;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static LineaCuenta fromJson(const Json& j);
     static LineaCuenta fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct Mesa
@@ -29,11 +30,12 @@ struct Mesa
     std::int64_t seats = 4;
     QString state = QStringLiteral("libre");
     QList<LineaCuenta> cuenta;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static Mesa fromJson(const Json& j);
     static Mesa fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

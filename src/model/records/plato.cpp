@@ -10,7 +10,7 @@ template <class J> LineaReceta readLineaReceta(const J& j)
     LineaReceta r;
     r.i = strField(j, "i");
     r.q = numField(j, "q");
-    r.extra = extraFields(j, {"i", "q"});
+    r.src = sourceText(j);
     return r;
 }
 } // namespace
@@ -25,13 +25,17 @@ LineaReceta LineaReceta::fromJson(const JsonNode& j)
     return readLineaReceta(j);
 }
 
-Json LineaReceta::toJson() const
+Json LineaReceta::fields() const
 {
     Json j = Json::object();
     j["i"] = toStd(i);
     j["q"] = jnum(q);
-    appendExtra(j, extra);
     return j;
+}
+
+Json LineaReceta::toJson() const
+{
+    return storedJson(*this);
 }
 
 namespace {
@@ -44,7 +48,7 @@ template <class J> Plato readPlato(const J& j)
     p.emoji = strField(j, "emoji");
     p.price = numField(j, "price");
     readRecords<LineaReceta>(j, "recipe", p.recipe);
-    p.extra = extraFields(j, {"id", "name", "cat", "emoji", "price", "recipe"});
+    p.src = sourceText(j);
     return p;
 }
 } // namespace
@@ -59,7 +63,7 @@ Plato Plato::fromJson(const JsonNode& j)
     return readPlato(j);
 }
 
-Json Plato::toJson() const
+Json Plato::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
@@ -68,8 +72,12 @@ Json Plato::toJson() const
     j["emoji"] = toStd(emoji);
     j["price"] = jnum(price);
     j["recipe"] = writeRecords(recipe);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Plato::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

@@ -11,11 +11,12 @@ struct LineaReceta
 {
     QString i; // ingredient id
     double q = 0;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static LineaReceta fromJson(const Json& j);
     static LineaReceta fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct Plato
@@ -26,11 +27,12 @@ struct Plato
     QString emoji;
     double price = 0;
     QList<LineaReceta> recipe;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static Plato fromJson(const Json& j);
     static Plato fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

@@ -37,19 +37,23 @@ TaxCfg TaxCfg::fromJson(const Json& j)
     t.ivaOn = boolField(j, "ivaOn", true);
     t.servPct = numOrBlank(j, "servPct", 10);
     t.servOn = boolField(j, "servOn", true);
-    t.extra = extraFields(j, {"ivaPct", "ivaOn", "servPct", "servOn"});
+    t.src = sourceText(j);
     return t;
 }
 
-Json TaxCfg::toJson() const
+Json TaxCfg::fields() const
 {
     Json j = Json::object();
     j["ivaPct"] = ivaPct.toJson();
     j["ivaOn"] = ivaOn;
     j["servPct"] = servPct.toJson();
     j["servOn"] = servOn;
-    appendExtra(j, extra);
     return j;
+}
+
+Json TaxCfg::toJson() const
+{
+    return storedJson(*this);
 }
 
 EmpaqueCfg EmpaqueCfg::fromJson(const Json& j)
@@ -57,17 +61,21 @@ EmpaqueCfg EmpaqueCfg::fromJson(const Json& j)
     EmpaqueCfg e;
     e.modo = strField(j, "modo", QStringLiteral("cobrar"));
     e.precio = numOrBlank(j, "precio", 0.5);
-    e.extra = extraFields(j, {"modo", "precio"});
+    e.src = sourceText(j);
     return e;
 }
 
-Json EmpaqueCfg::toJson() const
+Json EmpaqueCfg::fields() const
 {
     Json j = Json::object();
     j["modo"] = toStd(modo);
     j["precio"] = precio.toJson();
-    appendExtra(j, extra);
     return j;
+}
+
+Json EmpaqueCfg::toJson() const
+{
+    return storedJson(*this);
 }
 
 Perfil Perfil::fromJson(const Json& j)
@@ -78,11 +86,11 @@ Perfil Perfil::fromJson(const Json& j)
     p.dir = strField(j, "dir");
     p.tel = strField(j, "tel");
     p.logo = strField(j, "logo");
-    p.extra = extraFields(j, {"nombre", "rif", "dir", "tel", "logo"});
+    p.src = sourceText(j);
     return p;
 }
 
-Json Perfil::toJson() const
+Json Perfil::fields() const
 {
     Json j = Json::object();
     j["nombre"] = toStd(nombre);
@@ -90,8 +98,12 @@ Json Perfil::toJson() const
     j["dir"] = toStd(dir);
     j["tel"] = toStd(tel);
     j["logo"] = toStd(logo);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Perfil::toJson() const
+{
+    return storedJson(*this);
 }
 
 FinCfg FinCfg::fromJson(const Json& j)
@@ -102,23 +114,25 @@ FinCfg FinCfg::fromJson(const Json& j)
     if (const auto it = j.find("semaforo"); it != j.end() && it->is_object()) {
         f.amarillo = numField(*it, "amarillo", 55);
         f.verde = numField(*it, "verde", 65);
-        f.semaforoExtra = extraFields(*it, {"amarillo", "verde"});
     }
-    f.extra = extraFields(j, {"margenManual", "semaforo"});
+    f.src = sourceText(j);
     return f;
 }
 
-Json FinCfg::toJson() const
+Json FinCfg::fields() const
 {
     Json j = Json::object();
     j["margenManual"] = margenManual ? Json(toStd(*margenManual)) : Json(nullptr);
     Json s = Json::object();
     s["amarillo"] = jnum(amarillo);
     s["verde"] = jnum(verde);
-    appendExtra(s, semaforoExtra);
     j["semaforo"] = std::move(s);
-    appendExtra(j, extra);
     return j;
+}
+
+Json FinCfg::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

@@ -24,30 +24,33 @@ struct TaxCfg
     bool ivaOn = true;
     NumOrBlank servPct{10};
     bool servOn = true;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static TaxCfg fromJson(const Json& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct EmpaqueCfg
 {
     QString modo = QStringLiteral("cobrar"); // "cobrar" or "costo"
     NumOrBlank precio{0.5};
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     bool cobrar() const { return modo == QLatin1String("cobrar"); }
     static EmpaqueCfg fromJson(const Json& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct Perfil
 {
     QString nombre, rif, dir, tel, logo;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static Perfil fromJson(const Json& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct FinCfg
@@ -55,11 +58,11 @@ struct FinCfg
     std::optional<QString> margenManual; // null, or the typed text
     double amarillo = 55;
     double verde = 65;
-    Json extra; // unknown fields, kept in their order
-    Json semaforoExtra;
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static FinCfg fromJson(const Json& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

@@ -10,7 +10,7 @@ template <class J> LineaVenta readLineaVenta(const J& j)
     LineaVenta l;
     l.name = strField(j, "name", QStringLiteral("Plato"));
     l.qty = intField(j, "qty", 1);
-    l.extra = extraFields(j, {"name", "qty"});
+    l.src = sourceText(j);
     return l;
 }
 } // namespace
@@ -25,13 +25,17 @@ LineaVenta LineaVenta::fromJson(const JsonNode& j)
     return readLineaVenta(j);
 }
 
-Json LineaVenta::toJson() const
+Json LineaVenta::fields() const
 {
     Json j = Json::object();
     j["name"] = toStd(name);
     j["qty"] = qty;
-    appendExtra(j, extra);
     return j;
+}
+
+Json LineaVenta::toJson() const
+{
+    return storedJson(*this);
 }
 
 namespace {
@@ -51,8 +55,7 @@ template <class J> Venta readVenta(const J& j)
     v.propina = optNumField(j, "propina");
     v.empaque = intField(j, "empaque");
     v.bcv = numField(j, "bcv");
-    v.extra = extraFields(j, {"id", "ts", "items", "total", "cost", "method", "origen", "subtotal", "iva",
-                              "serv", "propina", "empaque", "bcv"});
+    v.src = sourceText(j);
     return v;
 }
 } // namespace
@@ -67,7 +70,7 @@ Venta Venta::fromJson(const JsonNode& j)
     return readVenta(j);
 }
 
-Json Venta::toJson() const
+Json Venta::fields() const
 {
     Json j = Json::object();
     j["id"] = id;
@@ -85,8 +88,12 @@ Json Venta::toJson() const
         j["propina"] = jnum(*propina);
     j["empaque"] = empaque;
     j["bcv"] = jnum(bcv);
-    appendExtra(j, extra);
     return j;
+}
+
+Json Venta::toJson() const
+{
+    return storedJson(*this);
 }
 
 } // namespace kelu

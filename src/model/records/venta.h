@@ -12,11 +12,12 @@ struct LineaVenta
 {
     QString name = QStringLiteral("Plato");
     std::int64_t qty = 1;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     static LineaVenta fromJson(const Json& j);
     static LineaVenta fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 struct Venta
@@ -34,14 +35,15 @@ struct Venta
     std::optional<double> propina; // only a table check-out writes it
     std::int64_t empaque = 0;      // a count of packages, never money
     double bcv = 0;
-    Json extra; // unknown fields, kept in their order
+    std::string src; // the stored text it was read from; "" for a record made here
 
     double subtotalOrTotal() const { return subtotal.value_or(total); }
     double propinaOrZero() const { return propina.value_or(0); }
 
     static Venta fromJson(const Json& j);
     static Venta fromJson(const JsonNode& j);
-    Json toJson() const;
+    Json fields() const; // every field, as the program writes a new record
+    Json toJson() const; // the stored form, with the fields the program changed
 };
 
 } // namespace kelu

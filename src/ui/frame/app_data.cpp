@@ -3,6 +3,7 @@
 #include "model/bcv.h"
 #include "store/key_catalog.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace kelu {
@@ -24,6 +25,49 @@ AppData::AppData(Store& store, QObject* parent)
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
 {
     m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
+}
+
+QStringList AppData::unreadable() const
+{
+    QStringList out;
+    auto add = [&out](const auto& cell) {
+        if (cell.unreadable())
+            out.append(cell.key());
+    };
+    add(m_theme);
+    add(ings);
+    add(platos);
+    add(ventas);
+    add(compras);
+    add(mesas);
+    add(taxcfg);
+    add(perfil);
+    add(devoluciones);
+    add(empaque);
+    return out;
+}
+
+QString unreadableNotice(const QStringList& keys)
+{
+    static const QHash<QString, QString> names{
+        {keys::theme, QStringLiteral("el tema")},
+        {keys::ings, QStringLiteral("los ingredientes")},
+        {keys::platos, QStringLiteral("los platos")},
+        {keys::ventas, QStringLiteral("las ventas")},
+        {keys::compras, QStringLiteral("las compras y gastos")},
+        {keys::mesas, QStringLiteral("las mesas")},
+        {keys::devoluciones, QStringLiteral("las devoluciones")},
+        {keys::taxcfg, QStringLiteral("los impuestos")},
+        {keys::perfil, QStringLiteral("los datos del negocio")},
+        {keys::empaque, QStringLiteral("el empaque")},
+    };
+    QStringList what;
+    for (const auto& k : keys)
+        what.append(names.value(k, k));
+    return QStringLiteral("⚠️ KELU no pudo leer %1. Esos datos quedan guardados tal como estaban y tus copias de "
+                          "seguridad los conservan; KELU trabaja sin ellos y solo los reemplazará cuando los "
+                          "cambies. Puedes restaurar una copia desde Administrador.")
+        .arg(what.join(QStringLiteral(", ")));
 }
 
 void AppData::setLightTheme(bool light)

@@ -13,6 +13,9 @@
 
 namespace kelu {
 
+// What the owner is told, once, about stored data that could not be read.
+QString unreadableNotice(const QStringList& keys);
+
 // Every list and setting of the frame, read once in the start-up order and written back at once
 // on every change. Screens get the values and hand back whole new ones.
 class AppData : public QObject
@@ -40,6 +43,10 @@ public:
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).
     FinCfg openFinanzas();
+
+    // The keys whose stored text could not be read at start: they run on their defaults and are
+    // left as stored until the user changes them.
+    QStringList unreadable() const;
 
     // Reads the rate into the global value; the fallback when absent, unreadable or not positive.
     static double loadBcv(Store& store);

@@ -1,0 +1,167 @@
+#include "model/json_view.h"
+#include "model/records/compra.h"
+#include "model/records/devolucion.h"
+#include "model/records/gasto_fijo.h"
+#include "model/records/ingrediente.h"
+#include "model/records/mesa.h"
+#include "model/records/plato.h"
+#include "model/records/settings.h"
+#include "model/records/venta.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+
+// Read the way start-up reads (the fast view) and the way a restore reads (the full reader), then
+// write back as the store does.
+template <class T> std::pair<std::string, std::string> bothWays(const std::string& text)
+{
+    const JsonDoc doc(text);
+    const std::string viaFull = storedText(T::fromJson(parseJson(text)));
+    if constexpr (requires { T::fromJson(doc.root()); })
+        return {storedText(T::fromJson(doc.root())), viaFull};
+    else
+        return {viaFull, viaFull}; // settings are only read whole
+}
+
+std::pair<std::string, std::string> roundTrip(const QString& kind, const std::string& t)
+{
+    if (kind == u"plato") return bothWays<Plato>(t);
+    if (kind == u"ing") return bothWays<Ingrediente>(t);
+    if (kind == u"venta") return bothWays<Venta>(t);
+    if (kind == u"compra") return bothWays<Compra>(t);
+    if (kind == u"mesa") return bothWays<Mesa>(t);
+    if (kind == u"dev") return bothWays<Devolucion>(t);
+    if (kind == u"gf") return bothWays<GastoFijo>(t);
+    if (kind == u"tax") return bothWays<TaxCfg>(t);
+    if (kind == u"emp") return bothWays<EmpaqueCfg>(t);
+    if (kind == u"perfil") return bothWays<Perfil>(t);
+    if (kind == u"fin") return bothWays<FinCfg>(t);
+    return {};
+}
+
+const char* const kKinds[] = {"plato", "ing", "venta", "compra", "mesa", "dev", "gf", "tax", "emp", "perfil", "fin"};
+
+// A random value of any JSON kind, shallow, numbers in their shortest form.
+Json randomValue(QRandomGenerator& g, int depth)
+{
+    switch (g.bounded(depth > 2 ? 5 : 7)) {
+    case 0: return Json(nullptr);
+    case 1: return Json(g.bounded(2) == 1);
+    case 2: return Json(static_cast<std::int64_t>(g.bounded(-1000, 100000)));
+    case 3: return Json(g.bounded(1000) / 8.0 + g.generateDouble());
+    case 4: {
+        static const char* const words[] = {"", "Arepa", "ñame", "4.5", " 12 ", "🧀", "a\"b", "x\\ny"};
+        return Json(std::string(words[g.bounded(8)]));
+    }
+    case 5: {
+        Json a = Json::array();
+        for (int i = g.bounded(3); i > 0; --i)
+            a.push_back(randomValue(g, depth + 1));
+        return a;
+    }
+    default: {
+        Json o = Json::object();
+        for (int i = g.bounded(3); i > 0; --i)
+            o["k" + std::to_string(g.bounded(5))] = randomValue(g, depth + 1);
+        return o;
+    }
+    }
+}
+
+} // namespace
+
+class TstStoredRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    // What is stored comes back byte for byte: absent stays absent, text stays text, null stays
+    // null, fractions stay fractions, unknown fields stay where they were.
+    void oddRecordsComeBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("venta without most fields") << "venta" << R"({"id":1,"total":5,"items":[{"qty":2}]})";
+        QTest::addRow("venta numbers as text") << "venta" << R"({"id":"7","ts":"1700000000000","total":"12.5"})";
+        QTest::addRow("venta fractional count") << "venta" << R"({"id":1,"empaque":1.5,"items":[{"name":"X","qty":0.5}]})";
+        QTest::addRow("venta null propina") << "venta" << R"({"id":1,"propina":null,"subtotal":null})";
+        QTest::addRow("plato price as text") << "plato" << R"({"id":3,"name":"Arepa","price":"4.5","recipe":[{"i":"harina","q":"100"}]})";
+        QTest::addRow("plato no recipe") << "plato" << R"({"id":3,"name":"Jugo"})";
+        QTest::addRow("plato recipe not a list") << "plato" << R"({"id":3,"recipe":{"i":"x"}})";
+        QTest::addRow("ingrediente odd") << "ing" << R"({"id":5,"stock":"12","cost":true,"extra":[1,{"a":null}]})";
+        QTest::addRow("mesa fractional qty") << "mesa" << R"({"id":1,"name":"Mesa 1","cuenta":[{"id":2,"name":"Tequeños","price":5,"qty":2.5}]})";
+        QTest::addRow("mesa no state") << "mesa" << R"({"id":1,"name":"Terraza"})";
+        QTest::addRow("compra minimal") << "compra" << R"({"monto":"3"})";
+        QTest::addRow("devolucion numeric id") << "dev" << R"({"id":17,"qty":1})";
+        QTest::addRow("gasto fijo text amount") << "gf" << R"({"id":9,"desc":"Alquiler","monto":"300"})";
+        QTest::addRow("empaque without price") << "emp" << R"({"modo":"costo"})";
+        QTest::addRow("tax null") << "tax" << R"({"ivaPct":null,"ivaOn":"si"})";
+        QTest::addRow("perfil partial") << "perfil" << R"({"nombre":"Doña Rosa","logo":null,"redes":"@rosa"})";
+        QTest::addRow("finanzas odd") << "fin" << R"({"margenManual":38,"semaforo":{"verde":"70","nota":1}})";
+        QTest::addRow("empty object") << "venta" << "{}";
+        QTest::addRow("tiny and huge numbers") << "ing" << R"({"id":"sal","cost":0.00002,"stock":100000,"x":1e+300})";
+    }
+    void oddRecordsComeBackUnchanged()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        const std::string t = text.toStdString();
+        const auto [viaView, viaFull] = roundTrip(kind, t);
+        QCOMPARE(QString::fromStdString(viaView), text);
+        QCOMPARE(QString::fromStdString(viaFull), QString::fromStdString(dumpJson(parseJson(t))));
+    }
+
+    // A change touches only the changed field; everything else keeps its stored form.
+    void aChangeKeepsEveryOtherField()
+    {
+        Mesa m = Mesa::fromJson(parseJson(
+            R"({"id":1,"name":"Mesa 1","zona":"patio","cuenta":[{"id":2,"name":"Tequeños","price":"5","qty":2.5,"n":1},{"id":4,"qty":1}]})"));
+        m.state = QStringLiteral("ocupada");
+        m.cuenta[1].qty = 3;
+        QCOMPARE(QString::fromStdString(storedText(m)),
+                 QStringLiteral(
+                     R"({"id":1,"name":"Mesa 1","zona":"patio","cuenta":[{"id":2,"name":"Tequeños","price":"5","qty":2.5,"n":1},{"id":4,"qty":3}],"state":"ocupada"})"));
+
+        FinCfg f = FinCfg::fromJson(parseJson(R"({"margenManual":null,"semaforo":{"amarillo":55,"verde":"70","nota":1}})"));
+        f.amarillo = 50;
+        QCOMPARE(QString::fromStdString(storedText(f)),
+                 QStringLiteral(R"({"margenManual":null,"semaforo":{"amarillo":50,"verde":"70","nota":1}})"));
+
+        Venta v = Venta::fromJson(parseJson(R"({"id":1,"propina":2,"x":true})"));
+        v.propina.reset(); // the program drops the field
+        QCOMPARE(QString::fromStdString(storedText(v)), QStringLiteral(R"({"id":1,"x":true})"));
+
+        Plato p = Plato::fromJson(parseJson(R"({"id":1,"price":"4.5"})"));
+        p.price = 5; // a typed value replaces the text only when it changes
+        QCOMPARE(QString::fromStdString(storedText(p)), QStringLiteral(R"({"id":1,"price":5})"));
+    }
+
+    // Random records of every kind, with random values in known and unknown fields, come back
+    // byte for byte, through both readers.
+    void randomRecordsRoundTrip()
+    {
+        QRandomGenerator g(20261215);
+        static const char* const fieldNames[] = {"id", "ts", "name", "price", "qty", "items", "recipe", "cuenta",
+                                                 "total", "stock", "cost", "ivaPct", "modo", "precio", "semaforo",
+                                                 "margenManual", "tipo", "monto", "propina", "i", "q", "zzz"};
+        for (int n = 0; n < 1500; ++n) {
+            Json rec = Json::object();
+            for (int f = g.bounded(1, 8); f > 0; --f)
+                rec[fieldNames[g.bounded(22)]] = randomValue(g, 0);
+            const std::string text = dumpJson(rec);
+            for (const char* kind : kKinds) {
+                const auto [viaView, viaFull] = roundTrip(QString::fromLatin1(kind), text);
+                if (viaView != text || viaFull != text)
+                    QFAIL(qPrintable(QStringLiteral("%1: %2 -> %3 / %4")
+                                         .arg(QLatin1String(kind), QString::fromStdString(text),
+                                              QString::fromStdString(viaView), QString::fromStdString(viaFull))));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStoredRecords)
+#include "tst_stored_records.moc"
