@@ -1,5 +1,7 @@
 #include "bcv_editor.h"
 
+#include "model/bcv.h"
+#include "number_field.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
@@ -21,7 +23,7 @@ BcvEditor::BcvEditor(double current, std::function<void(double)> onChange, QWidg
     row->addWidget(label(QStringLiteral("Bs"), "body", this));
     m_field = new QLineEdit(m_state.text(), this);
     m_field->setObjectName(QStringLiteral("bcvEdit"));
-    m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    numberField(m_field, rateReads);
     row->addWidget(m_field, 1);
     row->addWidget(label(QStringLiteral("/ $"), "body", this));
     box->addLayout(row);
@@ -38,12 +40,12 @@ BcvEditor::BcvEditor(double current, std::function<void(double)> onChange, QWidg
 
 void BcvEditor::refresh()
 {
-    if (m_field->text() != m_state.text())
-        m_field->setText(m_state.text());
+    if (m_field->text() != m_state.text()) m_field->setText(m_state.text());
     m_button->setText(m_state.buttonText());
     const auto look = m_state.look();
     m_button->setEnabled(look != BcvEditorState::Look::Unchanged);
-    m_button->setProperty("kind", look == BcvEditorState::Look::Saved ? QStringLiteral("saved") : QStringLiteral("primary"));
+    m_button->setProperty("kind", look == BcvEditorState::Look::Saved ? QStringLiteral("saved")
+                                                                      : QStringLiteral("primary"));
     m_button->style()->unpolish(m_button);
     m_button->style()->polish(m_button);
 }

@@ -1,0 +1,98 @@
+#include "ui/frame/bcv_editor.h"
+#include "ui/frame/number_field.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+bool marked(const QWidget* field)
+{
+    return field->property("invalid").toBool();
+}
+} // namespace
+
+class TstNumberField : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // Letters went into number fields and the text then read as 0 without a word.
+    void typingSkipsLettersAndHugeFigures_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("invalid");
+        QTest::addRow("decimal comma") << "4,5"
+                                       << "4,5" << false;
+        QTest::addRow("letters skipped") << "4a,5 kg"
+                                         << "4,5 " << false;
+        QTest::addRow("exponent skipped") << "1e308"
+                                          << "1308" << false;
+        QTest::addRow("tenth digit beyond 1e9 skipped") << "99999999999"
+                                                        << "999999999" << false;
+        QTest::addRow("grouped thousands marked") << "2.345,67"
+                                                  << "2.345,67" << true;
+        QTest::addRow("sign alone marked") << "-"
+                                           << "-" << true;
+    }
+    void typingSkipsLettersAndHugeFigures()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(bool, invalid);
+        QLineEdit field;
+        numberField(&field);
+        QTest::keyClicks(&field, keys);
+        QCOMPARE(field.text(), text);
+        QCOMPARE(marked(&field), invalid);
+    }
+
+    void pasteWithLettersIsRefused()
+    {
+        QLineEdit field(QStringLiteral("12"));
+        numberField(&field);
+        field.selectAll();
+        field.insert(QStringLiteral("12 kg"));
+        QCOMPARE(field.text(), QStringLiteral("12"));
+        field.selectAll();
+        field.insert(QStringLiteral("0,003"));
+        QCOMPARE(field.text(), QStringLiteral("0,003"));
+    }
+
+    void textSetByTheProgramIsMarked()
+    {
+        QLineEdit field(QStringLiteral("1.2.3"));
+        numberField(&field);
+        QVERIFY(marked(&field));
+        field.setText(QStringLiteral("4,5"));
+        QVERIFY(!marked(&field));
+        field.setText(QStringLiteral("inf"));
+        QVERIFY(marked(&field));
+    }
+
+    // The rate field took "45,5 Bs" and any letter typed into it.
+    void rateFieldTakesCommaRefusesLetters()
+    {
+        double saved = 0;
+        BcvEditor editor(40, [&](double r) { saved = r; });
+        auto* field = editor.findChild<QLineEdit*>(QStringLiteral("bcvEdit"));
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("45,5 Bs"));
+        QCOMPARE(field->text(), QStringLiteral("45,5 "));
+        QVERIFY(!marked(field));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(saved, 45.5);
+        QCOMPARE(field->text(), QStringLiteral("45.5"));
+
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral(","));
+        QVERIFY(marked(field)); // reads no number
+        QTest::keyClicks(field, QStringLiteral("5"));
+        QVERIFY(!marked(field));
+    }
+};
+
+QTEST_MAIN(TstNumberField)
+#include "tst_number_field.moc"
