@@ -63,7 +63,7 @@ QString newPinProblem(const QString& nuevo, const QString& repeat, const QString
 
 void PinCardState::typePin(const QString& text)
 {
-    m_pin = pin::digitsOnly(text);
+    m_pin = m_mode == Mode::Entry ? pin::entryText(text) : pin::digitsOnly(text);
     m_message.clear();
 }
 

@@ -62,8 +62,9 @@ namespace pin {
 
 QString hashedWithSalt(const QString& pinText, const QString& saltHex)
 {
+    // UTF-8: the same bytes as ASCII for digits, and no two clear PINs of other letters collide.
     const QByteArray digest =
-        QCryptographicHash::hash((saltHex + pinText).toLatin1(), QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash((saltHex + pinText).toUtf8(), QCryptographicHash::Sha256).toHex();
     return saltHex + QLatin1Char(':') + QString::fromLatin1(digest);
 }
 
@@ -119,6 +120,15 @@ QString digitsOnly(const QString& text)
     for (const QChar c : text)
         if (c >= u'0' && c <= u'9' && out.size() < 6)
             out.append(c);
+    return out;
+}
+
+QString entryText(const QString& text)
+{
+    // Six UTF-16 units, the measure of the clear form; never half of a surrogate pair.
+    QString out = text.left(6);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
     return out;
 }
 

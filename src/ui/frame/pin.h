@@ -29,8 +29,11 @@ enum class NewPinError
 };
 NewPinError validateNew(const QString& pin, const QString& defaultPin);
 
-// Digits only, at most 6: what a PIN field keeps of what is typed or pasted.
+// Digits only, at most 6: what the creation and change fields keep of what is typed or pasted.
 QString digitsOnly(const QString& text);
+// At most 6 characters of any kind: what the entry field keeps, since a stored clear PIN may
+// hold letters or spaces and must stay typeable.
+QString entryText(const QString& text);
 
 } // namespace pin
 } // namespace kelu

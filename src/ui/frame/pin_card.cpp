@@ -19,14 +19,14 @@ QLineEdit* pinField(const QString& placeholder, QWidget* parent)
     f->setPlaceholderText(placeholder);
     f->setInputMethodHints(Qt::ImhDigitsOnly);
     f->setAlignment(Qt::AlignCenter);
-    // No validator: what is typed or pasted goes through the state, which keeps at most six digits.
+    // No validator: what is typed or pasted goes through the state, which keeps what the mode allows.
     return f;
 }
 
 namespace {
 // The field shows what the state kept of the edit.
-void keepDigits(QLineEdit* field, const std::function<void(const QString&)>& type,
-                const std::function<QString()> value)
+void keepWhatStateKeeps(QLineEdit* field, const std::function<void(const QString&)>& type,
+                        const std::function<QString()> value)
 {
     QObject::connect(field, &QLineEdit::textEdited, field, [field, type, value](const QString& t) {
         type(t);
@@ -80,16 +80,18 @@ PinCard::PinCard(PinCardState::Mode mode, OwnerLock& lock, const PinCardTexts& t
         m_repeat = pinField(QString(), card);
         m_repeat->setObjectName(QStringLiteral("repeatEdit"));
         box->addWidget(m_repeat);
-        keepDigits(m_repeat, [this](const QString& t) { m_state.typeRepeat(t); }, [this] { return m_state.repeat(); });
+        keepWhatStateKeeps(m_repeat, [this](const QString& t) { m_state.typeRepeat(t); }, [this] { return m_state.repeat(); });
         connect(m_repeat, &QLineEdit::textEdited, this, &PinCard::refresh);
         connect(m_repeat, &QLineEdit::returnPressed, this, &PinCard::submit);
     } else {
         m_pin = pinField(QStringLiteral("••••"), card);
+        // A numeric keyboard first, but letters too: a clear PIN from an earlier version may hold them.
+        m_pin->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         box->addWidget(m_pin);
         connect(m_pin, &QLineEdit::returnPressed, this, &PinCard::submit);
     }
     m_pin->setObjectName(QStringLiteral("pinEdit"));
-    keepDigits(m_pin, [this](const QString& t) { m_state.typePin(t); }, [this] { return m_state.pin(); });
+    keepWhatStateKeeps(m_pin, [this](const QString& t) { m_state.typePin(t); }, [this] { return m_state.pin(); });
     connect(m_pin, &QLineEdit::textEdited, this, &PinCard::refresh);
 
     m_message = label(QString(), "error", card);
@@ -179,8 +181,8 @@ CambiarPin::CambiarPin(OwnerLock& lock, QWidget* parent) : QWidget(parent), m_st
     m_message = label(QString(), "error", this);
     m_message->setObjectName(QStringLiteral("cambiarMessageLabel"));
     box->addWidget(m_message);
-    keepDigits(m_nueva, [this](const QString& t) { m_state.typeNueva(t); }, [this] { return m_state.nueva(); });
-    keepDigits(m_repetir, [this](const QString& t) { m_state.typeRepetir(t); }, [this] { return m_state.repetir(); });
+    keepWhatStateKeeps(m_nueva, [this](const QString& t) { m_state.typeNueva(t); }, [this] { return m_state.nueva(); });
+    keepWhatStateKeeps(m_repetir, [this](const QString& t) { m_state.typeRepetir(t); }, [this] { return m_state.repetir(); });
     connect(m_nueva, &QLineEdit::textEdited, this, &CambiarPin::refresh);
     connect(m_repetir, &QLineEdit::textEdited, this, &CambiarPin::refresh);
     auto submit = [this] {

@@ -39,7 +39,8 @@ private:
     QLabel* m_message = nullptr;
 };
 
-// A masked PIN field; pair it with a state that keeps digits only, at most 6.
+// A masked PIN field; pair it with a state that decides what it keeps (digits only for a new
+// PIN, any 6 characters for the entry field).
 QLineEdit* pinField(const QString& placeholder, QWidget* parent);
 
 // The PIN card in a dialog over the screen; Cancelar or a click outside closes it.

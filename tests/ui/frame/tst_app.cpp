@@ -129,26 +129,46 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("adminScreen")));
     }
 
-    void pinFieldsKeepSixDigits()
+    // The entry field takes any text of up to 6 characters (a stored clear PIN may hold letters);
+    // the creation fields keep digits only.
+    void pinFieldsKeepSixCharacters()
     {
         app().data().setPinText(pin::hashed(QStringLiteral("2580")));
         app().go(QStringLiteral("admin"));
         auto* field = find<QLineEdit>(QStringLiteral("pinEdit"));
         QTest::keyClicks(field, QStringLiteral("1a2 b3-4567"));
-        QCOMPARE(field->text(), QStringLiteral("123456"));
+        QCOMPARE(field->text(), QStringLiteral("1a2 b3"));
         field->clear();
         field->setFocus();
-        field->insert(QStringLiteral("98 76"));
+        field->insert(QStringLiteral("98 76 54"));
         emit field->textEdited(field->text()); // a paste
-        QCOMPARE(field->text(), QStringLiteral("9876"));
+        QCOMPARE(field->text(), QStringLiteral("98 76 "));
+
+        app().data().setPinText(QString());
+        app().go(QStringLiteral("home"));
+        app().go(QStringLiteral("admin"));
+        QCOMPARE(pinTitle(), QStringLiteral("Crea tu clave de dueño"));
+        for (const char* name : {"pinEdit", "repeatEdit"}) {
+            auto* f = find<QLineEdit>(QString::fromLatin1(name));
+            QTest::keyClicks(f, QStringLiteral("1a2 b3-4567"));
+            QCOMPARE(f->text(), QStringLiteral("123456"));
+        }
     }
 
+    void clearPinFromBackupOpensAndIsHashed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("digits") << "4826";
+        QTest::addRow("ownerLockedOut, letters") << "ab12";
+        QTest::addRow("ownerLockedOut, space") << "12 34";
+    }
     void clearPinFromBackupOpensAndIsHashed()
     {
-        app().data().setPinText(QStringLiteral("4826"));
+        QFETCH(QString, stored);
+        app().data().setPinText(stored);
         app().go(QStringLiteral("balance"));
         QCOMPARE(pinTitle(), QStringLiteral("Balance")); // entry mode, not creation
-        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), QStringLiteral("4826"));
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("pinEdit")), stored);
         click(QStringLiteral("pinButton"));
         QVERIFY(app().lock().unlocked());
         QVERIFY(pin::isHashed(app().data().pinText()));

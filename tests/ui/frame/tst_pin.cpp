@@ -107,6 +107,67 @@ private slots:
         QCOMPARE(pin::digitsOnly(typed), kept);
     }
 
+    // The entry field takes what a stored clear PIN may hold: any text of up to 6 characters.
+    // Creation and change keep digits only.
+    void fieldsKeepPerMode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("created");
+        QTest::addRow("letters") << "ab12" << "ab12" << "12";
+        QTest::addRow("inner space") << "12 34" << "12 34" << "1234";
+        QTest::addRow("mixed, cut at six") << "1a2 b3-4567" << "1a2 b3" << "123456";
+        QTest::addRow("seven digits") << "1234567" << "123456" << "123456";
+        QTest::addRow("accented") << QString::fromUtf8("ñandú1") << QString::fromUtf8("ñandú1") << "1";
+    }
+    void fieldsKeepPerMode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, entry);
+        QFETCH(QString, created);
+        Stored s;
+        PinCardState entryCard(PinCardState::Mode::Entry, s.lock);
+        entryCard.typePin(typed);
+        QCOMPARE(entryCard.pin(), entry);
+        PinCardState createCard(PinCardState::Mode::Create, s.lock);
+        createCard.typePin(typed);
+        createCard.typeRepeat(typed);
+        QCOMPARE(createCard.pin(), created);
+        QCOMPARE(createCard.repeat(), created);
+        CambiarPinState form(s.lock);
+        form.typeNueva(typed);
+        form.typeRepetir(typed);
+        QCOMPARE(form.nueva(), created);
+        QCOMPARE(form.repetir(), created);
+    }
+
+    // A clear PIN from an earlier version holding letters or spaces can be typed, and is then hashed.
+    void ownerLockedOutByClearPin_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("other"); // must not open the hashed form
+        QTest::addRow("letters") << "ab12" << "ab13";
+        QTest::addRow("inner space") << "12 34" << "1234";
+        QTest::addRow("six characters") << "x-9 y!" << "x-9 y?";
+        QTest::addRow("accented") << QString::fromUtf8("ñandú") << "nandu";
+        QTest::addRow("beyond latin-1") << QString::fromUtf8("🔑12") << QString::fromUtf8("😀12");
+    }
+    void ownerLockedOutByClearPin()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        Stored s;
+        s.text = stored;
+        QVERIFY(pin::isClear(stored));
+        PinCardState card(PinCardState::Mode::Entry, s.lock);
+        card.typePin(stored);
+        QVERIFY(card.submit());
+        QVERIFY(s.lock.unlocked());
+        QVERIFY(pin::isHashed(s.persisted));
+        QVERIFY(pin::check(s.persisted, stored, QStringLiteral("0735")));
+        QVERIFY(!pin::check(s.persisted, other, QStringLiteral("0735")));
+    }
+
     void entryCard()
     {
         Stored s;
