@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <optional>
+#include <string_view>
 
 #ifndef KELU_DEFAULT_PIN
 #define KELU_DEFAULT_PIN "0735"
@@ -13,7 +17,18 @@
 namespace kelu {
 
 namespace {
-QString g_testPin;
+std::optional<pin::DefaultPinSetting> g_testSetting;
+
+constexpr bool usableDefault(std::string_view p)
+{
+    if (p.size() < 4 || p.size() > 6)
+        return false;
+    for (const char c : p)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+static_assert(usableDefault(KELU_DEFAULT_PIN), "KELU_DEFAULT_PIN must be 4 to 6 digits");
 
 bool isLowerHex(QStringView s)
 {
@@ -33,32 +48,66 @@ bool sameText(const QByteArray& a, const QByteArray& b)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
+
+const pin::DefaultPinSetting& installed()
+{
+    static const pin::DefaultPinSetting setting = [] {
+        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        if (dir.isEmpty())
+            return pin::DefaultPinSetting{QStringLiteral(KELU_DEFAULT_PIN), {}};
+        return pin::loadDefaultPin(dir + QStringLiteral("/kelu.ini"));
+    }();
+    return setting;
+}
 } // namespace
 
 QString defaultPin()
 {
-    if (!g_testPin.isEmpty())
-        return g_testPin;
-    static const QString configured = [] {
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-        const QString ini = dir + QStringLiteral("/kelu.ini");
-        if (!dir.isEmpty() && QFileInfo::exists(ini)) {
-            QSettings s(ini, QSettings::IniFormat);
-            const QString v = pin::digitsOnly(s.value(QStringLiteral("seguridad/pin_por_defecto")).toString());
-            if (v.size() >= 4)
-                return v;
-        }
-        return QStringLiteral(KELU_DEFAULT_PIN);
-    }();
-    return configured;
+    return g_testSetting ? g_testSetting->pin : installed().pin;
 }
 
-void setDefaultPinForTests(const QString& pin)
+QString defaultPinNotice()
 {
-    g_testPin = pin;
+    return g_testSetting ? g_testSetting->notice : installed().notice;
+}
+
+void setDefaultPinForTests(const QString& pin, const QString& notice)
+{
+    if (pin.isEmpty())
+        g_testSetting.reset();
+    else
+        g_testSetting = pin::DefaultPinSetting{pin, notice};
 }
 
 namespace pin {
+
+DefaultPinSetting readDefaultPin(const QString& iniPath)
+{
+    const QString build = QStringLiteral(KELU_DEFAULT_PIN);
+    if (!QFileInfo::exists(iniPath))
+        return {build, {}};
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    const QString key = QStringLiteral("seguridad/pin_por_defecto");
+    if (!ini.contains(key))
+        return {build, {}};
+    const QVariant v = ini.value(key);
+    // An unquoted comma makes QSettings read a list; show the value as it was written.
+    const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                               : v.toString();
+    if (usableDefault(text.toStdString()))
+        return {text, {}};
+    return {build, QStringLiteral("El PIN por defecto de kelu.ini («") + text +
+                       QStringLiteral("») no sirve: debe tener de 4 a 6 números. Rige ") + build +
+                       QLatin1Char('.')};
+}
+
+DefaultPinSetting loadDefaultPin(const QString& iniPath)
+{
+    DefaultPinSetting s = readDefaultPin(iniPath);
+    if (!s.notice.isEmpty())
+        qWarning().noquote() << QDir::toNativeSeparators(iniPath) + QStringLiteral(": ") + s.notice;
+    return s;
+}
 
 QString hashedWithSalt(const QString& pinText, const QString& saltHex)
 {

@@ -7,9 +7,24 @@ namespace kelu {
 // The PIN in force while the owner has created none. A setting of the installation: "kelu.ini"
 // beside the program ([seguridad] pin_por_defecto=…), else the build's KELU_DEFAULT_PIN.
 QString defaultPin();
-void setDefaultPinForTests(const QString& pin);
+// Says that kelu.ini holds a default PIN that cannot be used and which PIN is in force instead;
+// empty when nothing is wrong. Shown on the owner's PIN card.
+QString defaultPinNotice();
+// An empty pin goes back to the installation's setting.
+void setDefaultPinForTests(const QString& pin, const QString& notice = {});
 
 namespace pin {
+
+struct DefaultPinSetting
+{
+    QString pin;    // the PIN in force
+    QString notice; // set when the configured value was not usable
+};
+// Reads [seguridad] pin_por_defecto from an ini file. Only 4 to 6 digits are usable, as for a
+// PIN the owner creates; anything else is kept out, with a notice, and the build's default holds.
+DefaultPinSetting readDefaultPin(const QString& iniPath);
+// readDefaultPin, and the notice written to standard error. Called once per run.
+DefaultPinSetting loadDefaultPin(const QString& iniPath);
 
 // "<32 hex salt>:<64 hex SHA-256 of salt text + pin>", 97 characters, a fresh salt each time.
 QString hashed(const QString& pin);

@@ -70,6 +70,13 @@ PinCard::PinCard(PinCardState::Mode mode, OwnerLock& lock, const PinCardTexts& t
     sub->setObjectName(QStringLiteral("pinSubLabel"));
     sub->setAlignment(Qt::AlignCenter);
     box->addWidget(sub);
+    // An unusable default PIN in kelu.ini matters while the default is in force: say which one holds.
+    if (!defaultPinNotice().isEmpty() && lock.defaultInForce()) {
+        auto* notice = label(defaultPinNotice(), "hint", card);
+        notice->setObjectName(QStringLiteral("pinNoticeLabel"));
+        notice->setAlignment(Qt::AlignCenter);
+        box->addWidget(notice);
+    }
     box->addSpacing(6);
 
     if (create) {

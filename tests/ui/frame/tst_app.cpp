@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kelu;
@@ -153,6 +154,32 @@ private slots:
             QTest::keyClicks(f, QStringLiteral("1a2 b3-4567"));
             QCOMPARE(f->text(), QStringLiteral("123456"));
         }
+    }
+
+    // An unusable default PIN in kelu.ini is told on the owner's PIN card while the default is in force.
+    void defaultPinNoticeOnTheCard()
+    {
+        const QString notice = QStringLiteral("El PIN por defecto de kelu.ini («48a6») no sirve: debe tener de "
+                                              "4 a 6 números. Rige 0735.");
+        setDefaultPinForTests(QStringLiteral("0735"), notice);
+        const auto restore = qScopeGuard([] { setDefaultPinForTests(QStringLiteral("0735")); });
+        app().go(QStringLiteral("admin"));
+        QCOMPARE(pinTitle(), QStringLiteral("Crea tu clave de dueño"));
+        auto* shown = find<QLabel>(QStringLiteral("pinNoticeLabel"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), notice);
+        QVERIFY(shown->isVisible());
+        auto* modal = new PinModal(app().lock(), m_app.get());
+        QPointer<PinModal> guard(modal);
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("pinNoticeLabel"))->text(), notice);
+        modal->close();
+        QTRY_VERIFY(!guard);
+        // With the owner's own PIN the default does not matter.
+        app().data().setPinText(pin::hashed(QStringLiteral("2580")));
+        app().go(QStringLiteral("home"));
+        app().go(QStringLiteral("admin"));
+        QCOMPARE(pinTitle(), QStringLiteral("Administrador"));
+        QVERIFY(!find(QStringLiteral("pinNoticeLabel")));
     }
 
     void clearPinFromBackupOpensAndIsHashed_data()

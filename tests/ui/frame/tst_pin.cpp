@@ -1,7 +1,12 @@
 #include "ui/frame/owner_lock.h"
 #include "ui/frame/pin.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelu;
@@ -277,6 +282,68 @@ private slots:
         s.lock.cambiarPin(QStringLiteral("2580"));
         QVERIFY(s.persisted.isEmpty());
         QVERIFY(s.lock.tryUnlock(QStringLiteral("2580")));
+    }
+
+    // kelu.ini beside the program with a value that is not 4 to 6 digits: the build's default holds
+    // and the problem is told once on standard error, instead of a silently altered PIN.
+    void defaultPinSilentlyAltered()
+    {
+        const QString ini = QCoreApplication::applicationDirPath() + QStringLiteral("/kelu.ini");
+        QVERIFY(!QFile::exists(ini));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[seguridad]\npin_por_defecto=4826x\n");
+        f.close();
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(ini);
+            setDefaultPinForTests(QStringLiteral("0735"));
+        });
+        setDefaultPinForTests(QString()); // the installation's setting, read as at start
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kelu\\.ini.*4826x")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("4826x")));
+        QCOMPARE(defaultPin(), QStringLiteral("0735"));
+        QCOMPARE(defaultPin(), QStringLiteral("0735")); // told once, not at every read
+        QVERIFY(defaultPinNotice().contains(QStringLiteral("«4826x»")));
+        QVERIFY(defaultPinNotice().endsWith(QStringLiteral("Rige 0735.")));
+    }
+
+    void defaultPinFromIni_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // empty: no file
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("quoted"); // the value as the notice shows it
+        const QByteArray head("[seguridad]\npin_por_defecto=");
+        QTest::addRow("no file") << QByteArray() << "0735" << false << "";
+        QTest::addRow("no key") << QByteArray("[seguridad]\notro=1\n") << "0735" << false << "";
+        QTest::addRow("four digits") << head + "4826\n" << "4826" << false << "";
+        QTest::addRow("six digits, spaced") << QByteArray("[seguridad]\npin_por_defecto = 482613 \n") << "482613"
+                                            << false << "";
+        QTest::addRow("three digits") << head + "482\n" << "0735" << true << "482";
+        QTest::addRow("seven digits") << head + "4826135\n" << "0735" << true << "4826135";
+        QTest::addRow("letters") << head + "48a6\n" << "0735" << true << "48a6";
+        QTest::addRow("empty") << head + "\n" << "0735" << true << "";
+        QTest::addRow("comma") << head + "48,26\n" << "0735" << true << "48,26";
+        QTest::addRow("full-width digits") << head + "４８２６\n" << "0735" << true << "４８２６";
+    }
+    void defaultPinFromIni()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, pin);
+        QFETCH(bool, told);
+        QFETCH(QString, quoted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kelu.ini"));
+        if (!ini.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        const auto s = pin::readDefaultPin(path);
+        QCOMPARE(s.pin, pin);
+        QCOMPARE(s.notice, told ? QStringLiteral("El PIN por defecto de kelu.ini («") + quoted +
+                                      QStringLiteral("») no sirve: debe tener de 4 a 6 números. Rige 0735.")
+                                : QString());
     }
 
     void lockSignalsAndBloquear()
