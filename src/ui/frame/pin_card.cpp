@@ -6,15 +6,34 @@
 #include "widgets.h"
 
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace kelu {
 
+void PinField::paintEvent(QPaintEvent* e)
+{
+    QLineEdit::paintEvent(e);
+    if (!text().isEmpty() || placeholderText().isEmpty() || !hasFocus() || !(alignment() & Qt::AlignHCenter))
+        return;
+    // Where QLineEdit puts it: the contents rect less 2 px each side, centred vertically.
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QRect r =
+        style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+    const QRect line = r.adjusted(2, 0, -2, 0);
+    QPainter p(this);
+    p.setClipRect(r);
+    p.setPen(palette().placeholderText().color());
+    const QString shown = fontMetrics().elidedText(placeholderText(), Qt::ElideRight, line.width());
+    p.drawText(line, int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::AlignVCenter, shown);
+}
+
 QLineEdit* pinField(const QString& placeholder, QWidget* parent)
 {
-    auto* f = new QLineEdit(parent);
+    auto* f = new PinField(parent);
     f->setEchoMode(QLineEdit::Password);
     f->setPlaceholderText(placeholder);
     f->setInputMethodHints(Qt::ImhDigitsOnly);

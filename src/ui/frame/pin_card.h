@@ -3,11 +3,11 @@
 #include "overlay.h"
 #include "owner_lock.h"
 
+#include <QLineEdit>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
-class QLineEdit;
 
 namespace kelu {
 
@@ -42,6 +42,18 @@ private:
 // A masked PIN field; pair it with a state that decides what it keeps (digits only for a new
 // PIN, any 6 characters for the entry field).
 QLineEdit* pinField(const QString& placeholder, QWidget* parent);
+
+// QLineEdit hides the placeholder of a centred field while it has focus (the cursor sits over
+// it); the PIN field is centred and has focus as soon as its dialog opens, so it draws it itself.
+class PinField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // The PIN card in a dialog over the screen; Cancelar or a click outside closes it.
 class PinModal : public Overlay

@@ -6,10 +6,12 @@
 #include "ui/frame/pin.h"
 #include "ui/frame/pin_card.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace kelu;
@@ -227,6 +229,27 @@ private slots:
         QTRY_VERIFY(!guard);
         click(QStringLiteral("reportesNavButton"));
         QVERIFY(!find(QStringLiteral("gate")));
+    }
+
+    // The dialog's field has focus at once, and a centred QLineEdit hides its placeholder then.
+    void pinDialogPlaceholderMissing()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        auto* hints = QGuiApplication::styleHints();
+        const int flash = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // a steady cursor, so two pictures of the field compare
+        const auto restore = qScopeGuard([hints, flash] { hints->setCursorFlashTime(flash); });
+        auto* modal = new PinModal(app().lock(), m_app.get());
+        QPointer<PinModal> guard(modal);
+        auto* field = modal->findChild<QLineEdit*>(QStringLiteral("pinEdit"));
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->placeholderText(), QStringLiteral("••••"));
+        const QImage shown = field->grab().toImage();
+        field->setPlaceholderText(QString());
+        const QImage bare = field->grab().toImage();
+        QVERIFY2(shown != bare, "the placeholder is not drawn");
+        modal->close();
+        QTRY_VERIFY(!guard);
     }
 
     void pinDialogCancels()
