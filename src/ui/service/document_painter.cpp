@@ -76,7 +76,11 @@ qreal DocumentPainter::layout(QPainter* p) const
 
     if (const QImage logo = logoImage(m_doc.logo); !logo.isNull()) {
         const QSizeF box(400, 180); // 40 × 18 mm
-        const QSizeF fit = QSizeF(logo.size()).scaled(box, Qt::KeepAspectRatio);
+        // The picture's own size at 96 pixels per inch, as the settings preview it; only shrunk,
+        // since a small logo blown up to the box prints blurred.
+        const QSizeF natural = QSizeF(logo.size()) * (254.0 / 96);
+        const bool fits = natural.width() <= box.width() && natural.height() <= box.height();
+        const QSizeF fit = fits ? natural : natural.scaled(box, Qt::KeepAspectRatio);
         if (p)
             p->drawImage(QRectF(left + (width - fit.width()) / 2, y, fit.width(), fit.height()), logo);
         y += fit.height() + kGap;

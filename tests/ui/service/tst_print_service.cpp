@@ -98,6 +98,35 @@ private slots:
         const Documento withLogo = reciboVenta(d, p, 40);
         QCOMPARE(DocumentPainter(withLogo).height() - painter.height(), 100.0 + 6); // 40 mm wide → 10 mm high
     }
+
+    // The stored picture's pixels are read at 96 per inch and only ever shrunk into 40 × 18 mm.
+    void logoEnlarged_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<double>("height"); // tenths of a millimetre on the receipt
+        const double px = 254.0 / 96;
+        QTest::addRow("small stays small") << QSize(40, 20) << 20 * px;
+        QTest::addRow("just fits") << QSize(151, 68) << 68 * px;
+        QTest::addRow("wide shrinks to 40 mm") << QSize(400, 100) << 100.0;
+        QTest::addRow("tall shrinks to 18 mm") << QSize(100, 300) << 180.0;
+        QTest::addRow("stored bound") << QSize(200, 200) << 180.0;
+    }
+    void logoEnlarged()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(double, height);
+        QImage logo(pixels, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        logo.save(&buf, "PNG");
+        Perfil p;
+        const double bare = DocumentPainter(reciboVenta(ReciboVentaData{}, p, 40)).height();
+        p.logo = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        const double with = DocumentPainter(reciboVenta(ReciboVentaData{}, p, 40)).height();
+        QVERIFY2(qAbs(with - bare - 6 - height) < 0.01, qPrintable(QString::number(with - bare - 6)));
+    }
 };
 
 QTEST_MAIN(TstPrintService)
