@@ -11,7 +11,7 @@ double round2(double amount);
 // Display form of an amount: two decimals, "." between thousands and before the decimals
 // (2345.5 -> "2.345.50"). Not-a-number and infinities show as 0.00.
 QString fmt(double amount);
-// Loose form for typed text: blank or unreadable counts as 0.
+// Loose form for typed text, read as a number field reads it: blank or unreadable counts as 0.
 QString fmt(const QString& amount);
 // Printed documents use the same rule.
 inline QString rf(double amount)
