@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -108,7 +109,20 @@ void BM_RecordSale(benchmark::State& state)
     state.counters["durable_ms"] = benchmark::Counter(durable * 1000 / static_cast<double>(state.iterations()));
 }
 
-// One automatic backup of the whole store, written and pruned on the store's thread.
+// Puts one more sale in the history, so that every backup has something new to hold.
+void addSale(AppData& data, int n)
+{
+    Venta v;
+    v.id = 1 + n;
+    v.ts = static_cast<double>(v.id);
+    v.total = 4.5;
+    auto next = data.ventas.value();
+    next.insert(next.begin(), share(v));
+    data.ventas.set(std::move(next));
+}
+
+// One automatic backup of the whole store: "ui" is what asking for it costs the interface, the
+// time is until the file is written and the folder pruned.
 void BM_Backup(benchmark::State& state)
 {
     const QString path = storeFor(static_cast<int>(state.range(0)));
@@ -117,13 +131,47 @@ void BM_Backup(benchmark::State& state)
     AppData data(p.store());
     p.store().flush();
     double ui = 0;
+    int n = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        p.backups().doBackup();
-        ui += seconds(t0, std::chrono::steady_clock::now());
+        state.PauseTiming();
+        addSale(data, ++n);
         p.store().flush();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        bool done = false;
+        p.backups().doBackup([&done](bool) { done = true; });
+        ui += seconds(t0, std::chrono::steady_clock::now());
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     state.counters["ui_ms"] = benchmark::Counter(ui * 1000 / static_cast<double>(state.iterations()));
+}
+
+// A read from the interface (as when the dish editor opens) right after a backup was asked for:
+// it must not wait for the backup file to be written.
+void BM_ReadBehindBackup(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    auto service = std::make_shared<const BackupService>(tmp().filePath(QStringLiteral("copias-r")));
+    Persistence p(path, service);
+    AppData data(p.store());
+    p.store().flush();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        addSale(data, ++n);
+        p.store().flush();
+        bool done = false;
+        p.backups().doBackup([&done](bool) { done = true; });
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p.store().text(keys::theme));
+        state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+        state.PauseTiming();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.ResumeTiming();
+    }
 }
 
 } // namespace
@@ -132,6 +180,7 @@ BENCHMARK(BM_Startup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_OpenStore)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordSale)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Backup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadBehindBackup)->Arg(220000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

@@ -25,7 +25,7 @@ Ptr<Venta> makeSale(const History& h, std::int64_t ts, int seed)
     for (int l = 0; l < lines; ++l) {
         const auto& p = *h.platos[rng() % h.platos.size()];
         const int qty = 1 + static_cast<int>(rng() % 3);
-        v.items.append(LineaVenta{p.name, qty, Json::object()});
+        v.items.append(LineaVenta{p.name, qty, {}});
         subtotal += p.price * qty;
         cost += platoCost(p, h.ings) * qty;
     }
@@ -59,7 +59,7 @@ History makeHistory(int sales, std::int64_t endMs)
         p.emoji = QString::fromUtf8(kEmojis[i % 12]);
         p.price = 3.5 + (i % 9) * 0.75;
         for (int r = 0; r < 4; ++r)
-            p.recipe.append(LineaReceta{h.ings[(i * 7 + r * 3) % 60]->id, 20.0 + r * 15, Json::object()});
+            p.recipe.append(LineaReceta{h.ings[(i * 7 + r * 3) % 60]->id, 20.0 + r * 15, {}});
         h.platos.push_back(share(p));
     }
     const std::int64_t step = 86400000 / 200;

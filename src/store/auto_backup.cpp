@@ -31,24 +31,23 @@ QStringList autoBackupNames(const QStringList& listing)
     return out;
 }
 
-QStringList namesToPrune(const QStringList& listing)
+QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps)
 {
     const QStringList names = autoBackupNames(listing);
-    return names.size() > BACKUP_KEEP ? names.mid(0, names.size() - BACKUP_KEEP) : QStringList{};
+    QStringList out = names.size() > BACKUP_KEEP ? names.mid(0, names.size() - BACKUP_KEEP) : QStringList{};
+    // The last copy taken before damage was found holds what the damaged file held: it stays.
+    const QString prefix = QStringLiteral("kelu-") + BACKUP_APP + QLatin1Char('-');
+    for (const auto& stamp : damagedStamps) {
+        QString keep;
+        for (const auto& n : names)
+            if (n.mid(prefix.size(), 15) <= stamp)
+                keep = n;
+        out.removeAll(keep);
+    }
+    return out;
 }
 
 namespace {
-
-// The stored keys a backup holds, in a fixed order.
-QStringList backupKeys(const StoreDb& db)
-{
-    QStringList out;
-    for (const auto& key : db.keys())
-        if (key.startsWith(KELU_PREFIX))
-            out.append(key);
-    out.sort();
-    return out;
-}
 
 // Feeds the stored text of an entry to sink piece by piece, never assembling a whole list.
 template <class Sink> void eachPiece(const StoreDb::Entry& e, Sink&& sink)
@@ -93,13 +92,13 @@ void escapeInto(std::string& out, std::string_view text)
 
 } // namespace
 
-QByteArray backupDataHash(const StoreDb& db)
+QByteArray backupDataHash(const StoreDb::Snapshot& data)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const auto& key : backupKeys(db)) {
+    for (const auto& [key, entry] : data) { // in key order, as the store keeps them
         h.addData(key.toUtf8());
         h.addData(QByteArrayView("\0", 1));
-        eachPiece(*db.entry(key), [&h](std::string_view piece) {
+        eachPiece(*entry, [&h](std::string_view piece) {
             h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
         });
         h.addData(QByteArrayView("\0", 1));
@@ -125,7 +124,7 @@ QByteArray backupDataHash(const Json& data)
     return h.result();
 }
 
-bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb& db)
+bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data)
 {
     // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
     std::string buf = "{\"app\":" + dumpJson(Json(toStd(BACKUP_APP))) + ",\"ver\":1,\"ts\":" + std::to_string(ts) +
@@ -138,13 +137,13 @@ bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb& db)
         }
     };
     bool first = true;
-    for (const auto& key : backupKeys(db)) {
+    for (const auto& [key, entry] : data) {
         if (!first)
             buf += ',';
         first = false;
         buf += dumpJson(Json(toStd(key)));
         buf += ":\"";
-        eachPiece(*db.entry(key), [&](std::string_view piece) {
+        eachPiece(*entry, [&](std::string_view piece) {
             escapeInto(buf, piece);
             drain(false);
         });
@@ -159,12 +158,45 @@ std::string backupContent(std::int64_t ts, const StoreDb& db)
 {
     QBuffer b;
     b.open(QIODevice::WriteOnly);
-    writeBackupContent(b, ts, db);
+    writeBackupContent(b, ts, db.snapshot(KELU_PREFIX));
     return b.data().toStdString();
 }
 
+bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const QString& name, std::int64_t ts,
+                             const StoreDb::Snapshot& data, const QStringList& damaged)
+{
+    const QByteArray hash = backupDataHash(data);
+    // A copy that would hold exactly what the newest one holds is not written: restarts and idle
+    // saves must not push the older, different copies out of the fifteen.
+    auto listing = service.backup_list();
+    const QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
+    const QString newest = names.isEmpty() ? QString() : names.last();
+    if (!newest.isEmpty() && last.name != newest) {
+        last.name = newest;
+        last.hash.clear();
+        const auto text = service.backup_read(newest);
+        if (text.isOk()) {
+            const Json j = parseJson(text.value().toStdString());
+            if (j.is_object() && j.contains("data") && j["data"].is_object())
+                last.hash = backupDataHash(j["data"]);
+        }
+    }
+    if (!newest.isEmpty() && last.name == newest && last.hash == hash)
+        return true;
+    if (!service.backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); }).isOk())
+        return false;
+    last.name = name;
+    last.hash = hash;
+    listing = service.backup_list();
+    if (!listing.isOk())
+        return false;
+    for (const auto& old : namesToPrune(listing.value(), damaged))
+        (void)service.backup_delete(old); // a failure leaves one extra file for next time
+    return true;
+}
+
 AutoBackup::AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent)
-    : QObject(parent), m_store(store), m_service(std::move(service))
+    : QObject(parent), m_store(store), m_service(std::move(service)), m_damaged(store.damagedStamps())
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(BACKUP_DELAY_MS);
@@ -177,11 +209,15 @@ void AutoBackup::scheduleBackup()
         m_timer.start();
 }
 
-void AutoBackup::doBackup(std::function<void(bool)> done)
+void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
 {
+    QPointer<QObject> ctx(context);
+    auto answer = [ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
+        if (done && (!hasContext || ctx))
+            done(ok);
+    };
     if (!m_service) {
-        if (done)
-            done(false);
+        answer(false);
         return;
     }
     m_timer.stop();
@@ -189,49 +225,28 @@ void AutoBackup::doBackup(std::function<void(bool)> done)
     const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
     QPointer<AutoBackup> self(this);
     Store* store = &m_store;
-    m_store.post([store, self, service = m_service, last = m_last, ts, name,
-                  done = std::move(done)](StoreDb& db) {
-        bool ok = true;
-        const QByteArray hash = backupDataHash(db);
-        // A copy that would hold exactly what the newest one holds is not written: restarts and
-        // idle saves must not push the older, different copies out of the fifteen.
-        auto listing = service->backup_list();
-        const QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
-        const QString newest = names.isEmpty() ? QString() : names.last();
-        if (!newest.isEmpty() && last->name != newest) {
-            last->name = newest;
-            last->hash.clear();
-            const auto text = service->backup_read(newest);
-            if (text.isOk()) {
-                const Json j = parseJson(text.value().toStdString());
-                if (j.is_object() && j.contains("data") && j["data"].is_object())
-                    last->hash = backupDataHash(j["data"]);
+    auto writer = m_writer;
+    const QStringList damaged = m_damaged;
+    // The store's thread only takes a snapshot, which shares the stored texts; the file is written
+    // on the backup thread, so no read of the store ever waits for a backup.
+    m_store.post([=, service = m_service, last = m_last, answer = std::move(answer)](StoreDb& db) mutable {
+        writer->post([=, data = db.snapshot(KELU_PREFIX), answer = std::move(answer)]() {
+            bool ok = false;
+            try {
+                ok = writeBackup(*service, *last, name, ts, data, damaged);
+            } catch (...) {
+                ok = false; // out of memory or the like: this backup is not taken, the next one tries
             }
-        }
-        const bool same = !newest.isEmpty() && last->name == newest && last->hash == hash;
-        if (!same) {
-            ok = service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, db); })
-                     .isOk();
-            if (ok) {
-                last->name = name;
-                last->hash = hash;
-                listing = service->backup_list();
-                ok = listing.isOk();
-                if (ok)
-                    for (const auto& old : namesToPrune(listing.value()))
-                        (void)service->backup_delete(old); // a failure leaves one extra file for next time
-            }
-        }
-        // Answered on the user-interface thread; the store outlives every job it runs.
-        QMetaObject::invokeMethod(
+            // Answered on the user-interface thread.
+            QMetaObject::invokeMethod(
                 store,
-                [self, ok, done] {
-                    if (done)
-                        done(ok);
+                [self, ok, answer] {
+                    answer(ok);
                     if (self)
                         emit self->backupDone(ok);
                 },
                 Qt::QueuedConnection);
+        });
     });
 }
 

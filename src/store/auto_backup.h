@@ -22,17 +22,19 @@ QString backupStamp(const QDateTime& when);
 QString backupName(const QDateTime& when);
 // Names of the automatic backups ("kelu-comida-…"), oldest first.
 QStringList autoBackupNames(const QStringList& listing);
-// The names pruning deletes so that the newest BACKUP_KEEP remain.
-QStringList namesToPrune(const QStringList& listing);
+// The names pruning deletes so that the newest BACKUP_KEEP remain; for each stamp of a damaged
+// store that was moved aside, the newest copy taken before it is kept as well.
+QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps = {});
 // {"app","ver","ts","data"} with every kelu_ key of the store, its stored text as a JSON string.
-bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb& db);
+bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data);
 std::string backupContent(std::int64_t ts, const StoreDb& db);
 // A digest of what a backup's "data" holds, from the store or from a backup file's "data".
-QByteArray backupDataHash(const StoreDb& db);
+QByteArray backupDataHash(const StoreDb::Snapshot& data);
 QByteArray backupDataHash(const Json& data);
 
 // Dated copies of the whole store: one 4 s after the last change, one on demand, one as the
-// program ends. They are written on the store's thread, after every pending write.
+// program ends. Each holds what was stored when it was asked for (after every pending write);
+// the file is written on a thread of its own.
 class AutoBackup : public QObject
 {
     Q_OBJECT
@@ -41,24 +43,30 @@ public:
     AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent = nullptr);
 
     void scheduleBackup();
-    // done, if given, gets true when the file was written and the folder listed.
-    void doBackup(std::function<void(bool)> done = {});
+    // done, if given, gets true when the file was written and the folder listed (or when the newest
+    // copy already holds the same data); with a context, only while the context still exists.
+    void doBackup(std::function<void(bool)> done = {}, QObject* context = nullptr);
     bool pending() const { return m_timer.isActive(); }
 
 signals:
     void backupDone(bool ok);
 
 private:
-    // The newest backup's name and data digest, known on the store's thread.
+    // The newest backup's name and data digest, known on the backup thread.
     struct Newest
     {
         QString name;
         QByteArray hash;
     };
+    static bool writeBackup(const BackupService& service, Newest& last, const QString& name, std::int64_t ts,
+                            const StoreDb::Snapshot& data, const QStringList& damaged);
+
     Store& m_store;
     std::shared_ptr<const BackupService> m_service;
     std::shared_ptr<Newest> m_last = std::make_shared<Newest>();
+    QStringList m_damaged;
     QTimer m_timer;
+    std::shared_ptr<SerialWorker> m_writer = std::make_shared<SerialWorker>(); // last: stops first
 };
 
 } // namespace kelu

@@ -34,10 +34,14 @@ void SerialWorker::run(const std::function<void()>& job)
     std::promise<void> done;
     auto fut = done.get_future();
     post([&job, &done] {
-        job();
-        done.set_value();
+        try {
+            job();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
     });
-    fut.wait();
+    fut.get(); // a job's failure is the caller's, on the caller's thread
 }
 
 void SerialWorker::waitIdle()
@@ -61,7 +65,12 @@ void SerialWorker::loop()
             m_jobs.pop_front();
             m_busy = true;
         }
-        job();
+        try {
+            job();
+        } catch (...) {
+            // A failing job fails alone: jobs report their own failures, and the thread and the
+            // jobs queued behind it go on.
+        }
         {
             std::lock_guard lock(m_mutex);
             m_busy = false;

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace kelu {
@@ -20,7 +21,7 @@ QString Store::defaultPath()
 }
 
 Store::Store(const QString& path, std::uint64_t capacity, QObject* parent)
-    : QObject(parent), m_worker(std::make_unique<SerialWorker>())
+    : QObject(parent), m_path(path), m_worker(std::make_unique<SerialWorker>())
 {
     // The connection lives on the store's thread, so it is made there.
     m_worker->run([&] {
@@ -29,12 +30,40 @@ Store::Store(const QString& path, std::uint64_t capacity, QObject* parent)
         m_movedTo = m_db->movedTo();
         m_openError = m_db->openError();
     });
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &Store::retry);
 }
 
 Store::~Store()
 {
-    m_worker->run([this] { m_db.reset(); });
+    // One last try for changes that waited on another program; backups hold them in any case.
+    m_worker->run([this] {
+        if (m_db && m_db->hasPending())
+            m_db->retryPending();
+        m_db.reset();
+    });
     m_worker.reset();
+}
+
+QStringList Store::damagedFiles() const
+{
+    if (m_path.startsWith(QLatin1Char(':')))
+        return {};
+    const QFileInfo info(m_path);
+    const QDir dir = info.absoluteDir();
+    QStringList out;
+    for (const auto& n : dir.entryList({QStringLiteral("kelu-danado-*.db")}, QDir::Files, QDir::Name))
+        out.append(dir.filePath(n));
+    return out;
+}
+
+QStringList Store::damagedStamps() const
+{
+    QStringList out;
+    for (const auto& f : damagedFiles())
+        out.append(QFileInfo(f).completeBaseName().mid(QStringLiteral("kelu-danado-").size(), 15));
+    return out;
 }
 
 Json Store::get(const QString& key, const Json& fallback)
@@ -93,9 +122,59 @@ void Store::write(std::vector<StoreOp> ops)
         for (const auto& op : ops)
             if (!keys.contains(op.key))
                 keys.append(op.key);
-        const bool ok = m_db->apply(ops);
+        StoreDb::Applied result = StoreDb::Applied::Refused;
+        try {
+            result = m_db->apply(ops);
+        } catch (...) {
+            // Out of memory half-way: the keys are written whole at their next change.
+            for (const auto& k : keys)
+                m_db->markPending(k);
+        }
         QMetaObject::invokeMethod(
-            this, [this, ok, keys] { ok ? emit written(keys) : emit refused(keys); }, Qt::QueuedConnection);
+            this, [this, result, keys] { report(result, keys); }, Qt::QueuedConnection);
+    });
+}
+
+void Store::report(StoreDb::Applied result, const QStringList& keys)
+{
+    switch (result) {
+    case StoreDb::Applied::Ok:
+        emit written(keys);
+        return;
+    case StoreDb::Applied::Refused:
+        emit refused(keys);
+        return;
+    case StoreDb::Applied::Busy:
+        if (!m_busy) {
+            m_busy = true;
+            emit busy(true);
+        }
+        m_retry.start();
+        return;
+    }
+}
+
+void Store::retry()
+{
+    m_worker->post([this] {
+        StoreDb::Applied result = StoreDb::Applied::Busy;
+        QStringList keys = m_db->pendingKeys();
+        try {
+            result = m_db->retryPending();
+        } catch (...) {
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, keys] {
+                if (result == StoreDb::Applied::Busy) {
+                    m_retry.start();
+                    return;
+                }
+                m_busy = false;
+                emit busy(false);
+                report(result, keys);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,8 @@ namespace kelu {
 
 // The key-value store as the user interface sees it. Writes return at once and are made durable
 // on a background thread, in order; reads wait for the writes before them. Every accepted write
-// emits written(), every refused one refused().
+// emits written(), every refused one refused(). A write that finds the file held by another
+// program waits in memory (busy(true)) and is retried every second until it is stored.
 class Store : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     StoreDb::OpenState openState() const { return m_openState; }
     QString movedTo() const { return m_movedTo; }
     QString openError() const { return m_openError; }
+    // Damaged stores moved aside beside this one (kelu-danado-….db), oldest first, and their stamps.
+    QStringList damagedFiles() const;
+    QStringList damagedStamps() const;
 
     // The value under key, or the fallback when absent, not JSON, null or of another JSON type.
     Json get(const QString& key, const Json& fallback);
@@ -52,12 +57,22 @@ public:
     // Defaults the path to <per-user data>/kelu.db.
     static QString defaultPath();
 
+    static constexpr int kRetryMs = 1000;
+
 signals:
     void written(const QStringList& keys);
     void refused(const QStringList& keys);
+    // Another program holds the file: changes wait in memory (true) or are all stored again (false).
+    void busy(bool waiting);
 
 private:
+    void report(StoreDb::Applied result, const QStringList& keys);
+    void retry();
+
+    QString m_path;
     std::unique_ptr<StoreDb> m_db;
+    QTimer m_retry;
+    bool m_busy = false;
     std::unique_ptr<SerialWorker> m_worker;
     StoreDb::OpenState m_openState = StoreDb::OpenState::Ok;
     QString m_movedTo;

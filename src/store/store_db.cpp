@@ -2,6 +2,7 @@
 
 #include "model/clock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -25,7 +26,21 @@ std::string fromBlob(const QVariant& v)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// SQLite's primary result codes that matter here.
+constexpr int kBusy = 5, kLocked = 6, kCorrupt = 11, kNotADb = 26;
+
+// After a large write the log is folded back into the file, so it never keeps growing.
+constexpr std::size_t kCheckpointAfter = 1u << 20;
+
 } // namespace
+
+struct StoreDb::Pending
+{
+    QString key;
+    bool full = false;
+    std::vector<std::int64_t> removeSeqs;
+    std::vector<std::pair<std::int64_t, std::string>> upserts;
+};
 
 std::size_t StoreDb::Entry::size() const
 {
@@ -53,12 +68,34 @@ std::string StoreDb::Entry::assembled() const
     return out;
 }
 
+int StoreDb::sqliteCode(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : 0;
+}
+
+QString StoreDb::errorText(const QSqlError& e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.driverText();
+    if (!e.nativeErrorCode().isEmpty())
+        t += QStringLiteral(" (código %1)").arg(e.nativeErrorCode());
+    return t.trimmed();
+}
+
 StoreDb::StoreDb(QString path, std::uint64_t capacity)
     : m_path(std::move(path)), m_conn(QUuid::createUuid().toString()), m_capacity(capacity)
 {
 }
 
 StoreDb::~StoreDb()
+{
+    closeDb();
+}
+
+void StoreDb::closeDb()
 {
     if (m_db.isValid()) {
         m_db.close();
@@ -73,28 +110,48 @@ bool StoreDb::exec(const QString& sql)
     return q.exec(sql);
 }
 
-bool StoreDb::openAt(const QString& path)
+StoreDb::OpenResult StoreDb::openAt(const QString& path)
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_conn);
-    }
+    closeDb();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conn);
     m_db.setDatabaseName(path);
-    if (!m_db.open()) {
-        m_openError = m_db.lastError().text();
-        return false;
+    // Short waits: a file held by another program is reported and retried, never waited on for long.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+    QSqlError err;
+    auto run = [&](const QString& sql, QString* answer = nullptr) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql)) {
+            err = q.lastError();
+            return false;
+        }
+        if (answer && q.next())
+            *answer = q.value(0).toString();
+        return true;
+    };
+    QString check;
+    bool ok = m_db.open();
+    if (!ok)
+        err = m_db.lastError();
+    ok = ok && run(QStringLiteral("PRAGMA journal_mode=WAL")) && run(QStringLiteral("PRAGMA synchronous=FULL")) &&
+         run(QStringLiteral("PRAGMA journal_size_limit=1048576")) &&
+         run(QStringLiteral("PRAGMA quick_check"), &check);
+    if (ok && check != QLatin1String("ok")) {
+        m_openError = check;
+        return OpenResult::Damaged;
     }
-    const bool ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
-                    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value BLOB, "
-                                        "list INTEGER NOT NULL DEFAULT 0)")) &&
-                    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS items(key TEXT NOT NULL, seq INTEGER NOT NULL, "
-                                        "value BLOB NOT NULL, PRIMARY KEY(key, seq)) WITHOUT ROWID")) &&
-                    load();
-    if (!ok && m_openError.isEmpty())
-        m_openError = m_db.lastError().text();
-    return ok;
+    ok = ok &&
+         run(QStringLiteral("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value BLOB, "
+                            "list INTEGER NOT NULL DEFAULT 0)")) &&
+         run(QStringLiteral("CREATE TABLE IF NOT EXISTS items(key TEXT NOT NULL, seq INTEGER NOT NULL, "
+                            "value BLOB NOT NULL, PRIMARY KEY(key, seq)) WITHOUT ROWID"));
+    if (ok && !load())
+        return OpenResult::Damaged;
+    if (ok)
+        return OpenResult::Ok;
+    m_openError = errorText(err);
+    const int code = sqliteCode(err);
+    // Only SQLite's own word that the file is not a database, or is corrupt, counts as damage.
+    return code == kNotADb || code == kCorrupt ? OpenResult::Damaged : OpenResult::Failed;
 }
 
 bool StoreDb::load()
@@ -105,10 +162,10 @@ bool StoreDb::load()
     if (!kv.exec(QStringLiteral("SELECT key, value, list FROM kv")))
         return false;
     while (kv.next()) {
-        Entry e;
-        e.list = kv.value(2).toInt() != 0;
-        if (!e.list)
-            e.text = fromBlob(kv.value(1));
+        auto e = std::make_shared<Entry>();
+        e->list = kv.value(2).toInt() != 0;
+        if (!e->list)
+            e->text = fromBlob(kv.value(1));
         m_mirror.emplace(kv.value(0).toString(), std::move(e));
     }
     if (kv.lastError().isValid())
@@ -124,7 +181,7 @@ bool StoreDb::load()
         if (!e || key != lastKey) {
             lastKey = key;
             const auto found = m_mirror.find(key);
-            e = found != m_mirror.end() && found->second.list ? &found->second : nullptr;
+            e = found != m_mirror.end() && found->second->list ? found->second.get() : nullptr;
             if (!e)
                 continue; // rows without a list key are leftovers
         }
@@ -136,7 +193,7 @@ bool StoreDb::load()
     m_storedSize.clear();
     m_storedTotal = 0;
     for (const auto& [k, en] : m_mirror) {
-        const auto s = en.size();
+        const auto s = en->size();
         m_storedSize[k] = s;
         m_storedTotal += s;
     }
@@ -145,26 +202,36 @@ bool StoreDb::load()
 
 StoreDb::OpenState StoreDb::open()
 {
-    if (openAt(m_path))
-        return OpenState::Ok;
-    // A damaged file is kept aside, never deleted, and never overwritten with defaults.
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_conn);
-    }
     const QFileInfo info(m_path);
+    const bool existed = info.exists();
+    const OpenResult first = openAt(m_path);
+    if (first == OpenResult::Ok)
+        return OpenState::Ok;
+    if (first == OpenResult::Failed) {
+        closeDb();
+        // The real store may be there: never start on an empty one in its place.
+        const QFileInfo dir(info.absolutePath());
+        if (existed || (dir.exists() && !dir.isReadable()) || QFile::exists(m_path))
+            return OpenState::Failed;
+        if (openAt(QStringLiteral(":memory:")) == OpenResult::Ok)
+            return OpenState::Unavailable;
+        return OpenState::Failed;
+    }
+    // A damaged file is kept aside, never deleted, and never overwritten with defaults.
+    closeDb();
     const QString aside = info.absolutePath() + QStringLiteral("/kelu-danado-") +
                           Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".db");
-    if (QFile::exists(m_path) && QFile::rename(m_path, aside)) {
-        for (const char* suffix : {"-wal", "-shm"})
-            QFile::rename(m_path + QLatin1String(suffix), aside + QLatin1String(suffix));
-        m_movedTo = aside;
-        if (openAt(m_path))
-            return OpenState::Damaged;
+    if (!QFile::rename(m_path, aside)) {
+        m_openError = QStringLiteral("los datos están dañados y no se pudieron apartar: ") + m_openError;
+        return OpenState::Failed;
     }
-    openAt(QStringLiteral(":memory:"));
-    return OpenState::Unavailable;
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::rename(m_path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    m_movedTo = aside;
+    if (openAt(m_path) == OpenResult::Ok)
+        return OpenState::Damaged;
+    closeDb();
+    return OpenState::Failed;
 }
 
 QStringList StoreDb::keys() const
@@ -175,10 +242,18 @@ QStringList StoreDb::keys() const
     return out;
 }
 
+QStringList StoreDb::pendingKeys() const
+{
+    QStringList out;
+    for (const auto& k : m_dirty)
+        out.append(k);
+    return out;
+}
+
 const StoreDb::Entry* StoreDb::entry(const QString& key) const
 {
     const auto it = m_mirror.find(key);
-    return it == m_mirror.end() ? nullptr : &it->second;
+    return it == m_mirror.end() ? nullptr : it->second.get();
 }
 
 std::optional<std::string> StoreDb::text(const QString& key) const
@@ -189,16 +264,35 @@ std::optional<std::string> StoreDb::text(const QString& key) const
     return e->assembled();
 }
 
-bool StoreDb::apply(const std::vector<StoreOp>& ops)
+StoreDb::Snapshot StoreDb::snapshot(QLatin1StringView prefix) const
+{
+    Snapshot out;
+    for (const auto& [k, e] : m_mirror)
+        if (k.startsWith(prefix))
+            out.emplace_back(k, e);
+    return out;
+}
+
+std::uint64_t StoreDb::diskSize() const
+{
+    if (m_path == QLatin1String(":memory:"))
+        return 0;
+    return static_cast<std::uint64_t>(QFileInfo(m_path).size() + QFileInfo(m_path + QStringLiteral("-wal")).size());
+}
+
+StoreDb::Entry& StoreDb::mutableEntry(const QString& key)
+{
+    auto& slot = m_mirror[key];
+    if (!slot)
+        slot = std::make_shared<Entry>();
+    else if (slot.use_count() > 1) // a backup still reads this one: change a copy
+        slot = std::make_shared<Entry>(*slot);
+    return *slot;
+}
+
+StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
 {
     // The mirror always takes the change; the file takes it only when it fits and SQLite agrees.
-    struct Pending
-    {
-        QString key;
-        bool full;
-        std::vector<std::int64_t> removeSeqs;
-        std::vector<std::pair<std::int64_t, std::string>> upserts;
-    };
     std::vector<Pending> work;
     for (const auto& op : ops) {
         // A second op on a key in the same batch rewrites that key whole: row edits of the two
@@ -211,25 +305,25 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
             same->full = true;
         }
         Pending& p = *same;
-        auto found = m_mirror.find(op.key);
-        const bool canSplice = op.kind == StoreOp::Kind::Splice && !p.full && found != m_mirror.end() &&
-                               found->second.list && !m_dirty.count(op.key);
+        const auto found = m_mirror.find(op.key);
+        const bool isList = found != m_mirror.end() && found->second->list;
+        const bool canSplice = op.kind == StoreOp::Kind::Splice && !p.full && isList && !m_dirty.count(op.key);
         switch (op.kind) {
         case StoreOp::Kind::Delete:
             m_mirror.erase(op.key);
             p.full = true;
             continue;
         case StoreOp::Kind::Text: {
-            Entry e;
-            e.text = op.text;
+            auto e = std::make_shared<Entry>();
+            e->text = op.text;
             m_mirror[op.key] = std::move(e);
             p.full = true;
             continue;
         }
         case StoreOp::Kind::List: {
-            Entry e;
-            e.list = true;
-            e.items = op.items;
+            auto e = std::make_shared<Entry>();
+            e->list = true;
+            e->items = op.items;
             m_mirror[op.key] = std::move(e);
             p.full = true;
             continue;
@@ -237,13 +331,13 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
         case StoreOp::Kind::Splice:
             break;
         }
-        if (found == m_mirror.end() || !found->second.list) {
+        if (!isList) {
             // Nothing to splice into: the op is relative to an empty list.
-            Entry e;
-            e.list = true;
-            found = m_mirror.insert_or_assign(op.key, std::move(e)).first;
+            auto fresh = std::make_shared<Entry>();
+            fresh->list = true;
+            m_mirror[op.key] = std::move(fresh);
         }
-        Entry& e = found->second;
+        Entry& e = mutableEntry(op.key);
         const std::size_t n = e.items.size();
         const std::size_t pos = std::min(op.pos, n);
         const std::size_t rem = std::min(op.remove, n - pos);
@@ -282,35 +376,86 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
             }
         }
     }
+    if (m_waiting) {
+        // The file is held by another program: memory takes the change, the retry stores it.
+        for (const auto& p : work)
+            m_dirty.insert(p.key);
+        return Applied::Busy;
+    }
+    return writeWork(work);
+}
 
-    // Capacity counts the text the file would hold afterwards.
-    std::uint64_t total = m_storedTotal;
-    std::map<QString, std::size_t> newSizes;
+StoreDb::Applied StoreDb::retryPending()
+{
+    std::vector<Pending> work;
+    for (const auto& k : m_dirty)
+        work.push_back({k, true, {}, {}});
+    const Applied result = work.empty() ? Applied::Ok : writeWork(work);
+    m_waiting = result == Applied::Busy;
+    return result;
+}
+
+bool StoreDb::fits(const std::vector<Pending>& work, std::uint64_t& total, std::map<QString, std::size_t>& sizes) const
+{
+    // Capacity counts the text the file would hold afterwards, and what SQLite really takes on
+    // disk (pages, log) where that is more.
+    total = m_storedTotal;
     for (const auto& p : work) {
         const auto* e = entry(p.key);
         const std::size_t s = e ? e->size() : 0;
         const auto old = m_storedSize.find(p.key);
         total -= old == m_storedSize.end() ? 0 : old->second;
         total += s;
-        newSizes[p.key] = s;
+        sizes[p.key] = s;
     }
-    auto refuse = [&]() {
+    if (total > m_capacity)
+        return false;
+    // SQLite's pages and log take more than the text; a growing store is measured on disk as well
+    // (with room for SQLite's own fixed overhead).
+    if (total <= m_storedTotal)
+        return true;
+    const std::uint64_t onDisk = diskSize() + (total - m_storedTotal);
+    return onDisk <= m_capacity + m_capacity / 4 + (1u << 20);
+}
+
+StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
+{
+    auto wait = [&](Applied why) {
         for (const auto& p : work)
             m_dirty.insert(p.key);
-        return false;
+        return why;
     };
-    if (total > m_capacity)
-        return refuse();
+    std::uint64_t total = 0;
+    std::map<QString, std::size_t> newSizes;
+    if (!fits(work, total, newSizes))
+        return wait(Applied::Refused);
 
+    auto failed = [&](const QSqlError& e) {
+        m_db.rollback();
+        const int code = sqliteCode(e);
+        m_waiting = code == kBusy || code == kLocked;
+        return wait(m_waiting ? Applied::Busy : Applied::Refused);
+    };
     if (!m_db.transaction())
-        return refuse();
+        return failed(m_db.lastError());
     bool ok = true;
+    QSqlError err;
+    std::size_t written = 0;
     QSqlQuery ins(m_db), del(m_db), kvPut(m_db), kvDel(m_db), itemsDel(m_db);
+    auto step = [&](QSqlQuery& q) {
+        if (!q.exec()) {
+            err = q.lastError();
+            ok = false;
+        }
+        return ok;
+    };
     ok = ins.prepare(QStringLiteral("INSERT OR REPLACE INTO items(key, seq, value) VALUES(?, ?, ?)")) &&
          del.prepare(QStringLiteral("DELETE FROM items WHERE key = ? AND seq = ?")) &&
          kvPut.prepare(QStringLiteral("INSERT OR REPLACE INTO kv(key, value, list) VALUES(?, ?, ?)")) &&
          kvDel.prepare(QStringLiteral("DELETE FROM kv WHERE key = ?")) &&
          itemsDel.prepare(QStringLiteral("DELETE FROM items WHERE key = ?"));
+    if (!ok)
+        err = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
     for (const auto& p : work) {
         if (!ok)
             break;
@@ -319,29 +464,35 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
             for (const auto seq : p.removeSeqs) {
                 del.addBindValue(p.key);
                 del.addBindValue(QVariant::fromValue<qlonglong>(seq));
-                ok = ok && del.exec();
+                if (!step(del))
+                    break;
             }
             for (const auto& [seq, text] : p.upserts) {
+                if (!ok)
+                    break;
                 ins.addBindValue(p.key);
                 ins.addBindValue(QVariant::fromValue<qlonglong>(seq));
                 ins.addBindValue(blob(text));
-                ok = ok && ins.exec();
+                step(ins);
+                written += text.size();
             }
             continue;
         }
         itemsDel.addBindValue(p.key);
-        ok = ok && itemsDel.exec();
-        auto it = m_mirror.find(p.key);
-        if (it == m_mirror.end()) {
+        if (!step(itemsDel))
+            break;
+        if (!m_mirror.count(p.key)) {
             kvDel.addBindValue(p.key);
-            ok = ok && kvDel.exec();
+            step(kvDel);
             continue;
         }
-        Entry& e = it->second;
+        Entry& e = mutableEntry(p.key);
         kvPut.addBindValue(p.key);
         kvPut.addBindValue(e.list ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(blob(e.text)));
         kvPut.addBindValue(e.list ? 1 : 0);
-        ok = ok && kvPut.exec();
+        if (!step(kvPut))
+            break;
+        written += e.text.size();
         if (e.list) {
             e.seqs.resize(e.items.size());
             for (std::size_t i = 0; i < e.items.size() && ok; ++i) {
@@ -349,14 +500,15 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
                 ins.addBindValue(p.key);
                 ins.addBindValue(QVariant::fromValue<qlonglong>(e.seqs[i]));
                 ins.addBindValue(blob(e.items[i]));
-                ok = ins.exec();
+                step(ins);
+                written += e.items[i].size();
             }
         }
     }
-    if (!ok || !m_db.commit()) {
-        m_db.rollback();
-        return refuse();
-    }
+    if (!ok)
+        return failed(err);
+    if (!m_db.commit())
+        return failed(m_db.lastError());
     m_storedTotal = total;
     for (const auto& [k, s] : newSizes) {
         m_storedSize[k] = s;
@@ -364,7 +516,9 @@ bool StoreDb::apply(const std::vector<StoreOp>& ops)
         if (!m_mirror.count(k))
             m_storedSize.erase(k);
     }
-    return true;
+    if (written >= kCheckpointAfter)
+        exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return Applied::Ok;
 }
 
 } // namespace kelu

@@ -21,7 +21,7 @@ Plato plato(std::initializer_list<std::pair<const char*, double>> recipe)
     Plato p;
     p.id = 1;
     for (const auto& [i, q] : recipe)
-        p.recipe.append(LineaReceta{QString::fromLatin1(i), q, Json::object()});
+        p.recipe.append(LineaReceta{QString::fromLatin1(i), q, {}});
     return p;
 }
 } // namespace

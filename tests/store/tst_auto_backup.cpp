@@ -157,6 +157,43 @@ private slots:
         QCOMPARE(files(), QStringList{QStringLiteral("kelu-comida-20260101-000000.json")});
     }
 
+    // The last copy before damage was found survives pruning, however many copies follow it.
+    void pruningKeepsTheCopyBeforeDamage_data()
+    {
+        QTest::addColumn<QStringList>("damaged");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addRow("none") << QStringList{} << QStringList{};
+        QTest::addRow("after the third") << QStringList{QStringLiteral("20260103-120000")}
+                                         << QStringList{QStringLiteral("kelu-comida-20260103-000000.json")};
+        QTest::addRow("before any copy") << QStringList{QStringLiteral("20251231-000000")} << QStringList{};
+    }
+    void pruningKeepsTheCopyBeforeDamage()
+    {
+        QFETCH(QStringList, damaged);
+        QFETCH(QStringList, kept);
+        QStringList listing;
+        for (int d = 1; d <= 20; ++d)
+            listing.append(QStringLiteral("kelu-comida-202601%1-000000.json").arg(d, 2, 10, QLatin1Char('0')));
+        const QStringList pruned = namesToPrune(listing, damaged);
+        QCOMPARE(pruned.size(), 5 - kept.size());
+        for (const auto& k : kept)
+            QVERIFY(!pruned.contains(k));
+    }
+
+    // A caller that is gone when the backup answers is not called back.
+    void answerSkipsAGoneContext()
+    {
+        Persistence p(freshPath(), service());
+        bool called = false;
+        auto* context = new QObject;
+        p.backups().doBackup([&called](bool) { called = true; }, context);
+        delete context;
+        bool second = false;
+        p.backups().doBackup([&second](bool) { second = true; });
+        QTRY_VERIFY(second);
+        QVERIFY(!called);
+    }
+
     void failedWriteAnswersFalse()
     {
         // The folder's place is taken by a file, so nothing can be written.

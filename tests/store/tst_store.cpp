@@ -1,8 +1,14 @@
 #include "store/store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +237,176 @@ private slots:
         QCOMPARE(aside.readAll(), junk);
         s.set(QStringLiteral("kelu_theme"), "dark");
         QCOMPARE(*s.text(QStringLiteral("kelu_theme")), std::string("\"dark\""));
+    }
+
+    // Only a file SQLite calls corrupt or not a database is moved aside; a store that is busy,
+    // locked, read-only or out of reach stays where it is and is reported, never replaced.
+    void openFailuresAreToldApart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("state");
+        QTest::addRow("locked by another connection") << "locked" << int(StoreDb::OpenState::Failed);
+        QTest::addRow("read-only file") << "readonly" << int(StoreDb::OpenState::Failed);
+        QTest::addRow("unreadable folder") << "nofolder" << int(StoreDb::OpenState::Failed);
+        QTest::addRow("corrupt file") << "corrupt" << int(StoreDb::OpenState::Damaged);
+        QTest::addRow("not SQLite") << "text" << int(StoreDb::OpenState::Damaged);
+    }
+    void openFailuresAreToldApart()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, state);
+        const QString dir = m_tmp.filePath(QStringLiteral("open-%1").arg(++m_n));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + QStringLiteral("/kelu.db");
+        {
+            Store s(path);
+            std::vector<std::string> items;
+            for (int i = 0; i < 400; ++i)
+                items.push_back(R"({"id":)" + std::to_string(i) + R"(,"name":"una venta con texto"})");
+            s.write({list("kelu_ventas", items)});
+        }
+        const auto asRootAnyway = [&](const QString& file) {
+            QFile probe(file);
+            return probe.open(QIODevice::ReadWrite);
+        };
+        const QString conn = QStringLiteral("other-%1").arg(m_n);
+        std::optional<QSqlDatabase> other;
+        if (how == u"locked") {
+            other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            other->setDatabaseName(path);
+            QVERIFY(other->open());
+            QSqlQuery q(*other);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("INSERT OR REPLACE INTO kv(key, value, list) VALUES('kelu_x', '1', 0)")));
+        } else if (how == u"readonly") {
+            QFile::setPermissions(path, QFileDevice::ReadOwner);
+            if (asRootAnyway(path))
+                QSKIP("permissions do not bind this user (root)");
+        } else if (how == u"nofolder") {
+            QFile::setPermissions(dir, QFileDevice::WriteOwner);
+            if (QFileInfo(path).exists())
+                QSKIP("permissions do not bind this user (root)");
+        } else if (how == u"corrupt") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(4096));
+            f.write(QByteArray(4096 * 3, '\xA5'));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("kelu_ventas=[] y otras cosas que no son una base de datos\n");
+        }
+        QFile before(path);
+        const QByteArray bytesBefore = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+        before.close();
+        {
+            Store s(path);
+            QCOMPARE(int(s.openState()), state);
+            if (state == int(StoreDb::OpenState::Failed)) {
+                QVERIFY(!s.openError().isEmpty());
+                QVERIFY(s.movedTo().isEmpty());
+            } else {
+                QVERIFY(QFile::exists(s.movedTo()));
+                QCOMPARE(s.damagedFiles(), QStringList{s.movedTo()});
+            }
+        }
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (state == int(StoreDb::OpenState::Failed)) {
+            QFile after(path);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), bytesBefore); // left exactly where and as it was
+        }
+        if (other) {
+            other->close();
+            other.reset();
+            QSqlDatabase::removeDatabase(conn);
+            Store s(path); // released: the real data is there
+            QCOMPARE(s.openState(), StoreDb::OpenState::Ok);
+            QCOMPARE(parseJson(*s.text(QStringLiteral("kelu_ventas"))).size(), 400u);
+        }
+    }
+
+    // Another program holding the file: writes wait in memory and are retried, never refused.
+    void busyFileIsRetriedNotRefused()
+    {
+        const QString path = freshPath();
+        Store s(path);
+        s.set(QStringLiteral("kelu_a"), 0);
+        s.flush();
+        const QString conn = QStringLiteral("holder");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QSignalSpy busy(&s, &Store::busy);
+            QSignalSpy refused(&s, &Store::refused);
+            QSignalSpy written(&s, &Store::written);
+            for (int i = 1; i <= 3; ++i)
+                s.set(QStringLiteral("kelu_a"), i);
+            QTRY_COMPARE(busy.count(), 1);
+            QCOMPARE(busy.at(0).at(0).toBool(), true);
+            QCOMPARE(*s.text(QStringLiteral("kelu_a")), std::string("3")); // memory has it
+            QTest::qWait(1500);
+            QCOMPARE(refused.count(), 0);
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, 5000);
+            QCOMPARE(busy.at(1).at(0).toBool(), false);
+            QVERIFY(written.count() >= 1);
+            QCOMPARE(refused.count(), 0);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        check.setDatabaseName(path);
+        QVERIFY(check.open());
+        QSqlQuery q(check);
+        QVERIFY(q.exec(QStringLiteral("SELECT value FROM kv WHERE key = 'kelu_a'")) && q.next());
+        QCOMPARE(q.value(0).toByteArray(), QByteArray("3"));
+        check.close();
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // A failing job fails alone: the thread and the writes queued behind it go on.
+    void failingJobDoesNotStopTheStore()
+    {
+        const QString path = freshPath();
+        {
+            Store s(path);
+            s.post([](StoreDb&) { throw std::bad_alloc(); });
+            for (int i = 1; i <= 5; ++i)
+                s.set(QStringLiteral("kelu_%1").arg(i), i);
+            bool threw = false;
+            try {
+                s.withDb([](StoreDb&) { throw std::runtime_error("x"); });
+            } catch (const std::runtime_error&) {
+                threw = true;
+            }
+            QVERIFY(threw);
+            QCOMPARE(*s.text(QStringLiteral("kelu_5")), std::string("5"));
+        }
+        Store again(path);
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(*again.text(QStringLiteral("kelu_%1").arg(i)), std::to_string(i));
+    }
+
+    // The write-ahead log is folded back after large writes instead of growing all run long.
+    void logShrinksAfterLargeWrites()
+    {
+        const QString path = freshPath();
+        Store s(path);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::string> items;
+            for (int i = 0; i < 20000; ++i)
+                items.push_back(R"({"id":)" + std::to_string(i + round) + R"(,"name":"Arepa reina pepiada","total":4.5})");
+            s.write({list("kelu_ventas", items)});
+        }
+        s.flush();
+        const qint64 wal = QFileInfo(path + QStringLiteral("-wal")).size();
+        QVERIFY2(wal < (2 << 20), qPrintable(QString::number(wal)));
     }
 
     void unopenableStoreStillRuns()

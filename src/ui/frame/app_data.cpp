@@ -93,6 +93,11 @@ void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
     m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
 }
 
+void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
+{
+    m_store.write({ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))});
+}
+
 FinCfg AppData::openFinanzas()
 {
     const Persist<FinCfg> cell(m_store, keys::finanzas, FinCfg{});

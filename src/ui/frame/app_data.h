@@ -39,6 +39,8 @@ public:
     // Changes that must be stored together: the sale (or the table) with the stock it used.
     void commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas);
     void commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas);
+    // A dish with the new ingredients its recipe brought along.
+    void commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos);
 
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).

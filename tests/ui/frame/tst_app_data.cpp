@@ -5,6 +5,8 @@
 #include "store/persistence.h"
 
 #include <QDir>
+#include <QSignalSpy>
+#include <map>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,58 @@ private slots:
         const Json j = parseJson(BackupService(copias).backup_read(name).value().toStdString());
         QCOMPARE(j["data"].size(), 10u);
         QCOMPARE(j["data"]["kelu_ventas"].get<std::string>(), std::string("[]"));
+    }
+
+    // Starting reads every key and rewrites none of what was stored: odd records keep their exact
+    // text, and what cannot be read is left alone and named once to the owner.
+    void startUpChangesNothingStored()
+    {
+        const QString path = freshPath();
+        const std::map<QString, std::string> stored{
+            {keys::ventas, R"([{"id":1,"total":5,"items":[{"qty":2}]},{"id":2,"ts":"17"}])"},
+            {keys::platos, R"([{"id":1,"name":"Arepa","price":"4.5","recipe":[{"i":"harina","q":"100"}]}])"},
+            {keys::mesas, R"([{"id":1,"name":"Mesa 1","cuenta":[{"id":1,"qty":2.5}]}])"},
+            {keys::empaque, R"({"modo":"costo"})"},
+            {keys::taxcfg, R"({"ivaPct":null,"ivaOn":true})"},
+            {keys::devoluciones, R"([{"id":17,"qty":1}])"},
+            {keys::compras, R"([{"id":1,"ts":1,"monto":0.00002})"}, // cut short: unreadable
+        };
+        {
+            Store s(path);
+            for (const auto& [k, t] : stored)
+                s.setText(k, t);
+        }
+        for (int start = 0; start < 2; ++start) {
+            Store s(path);
+            AppData data(s);
+            QCOMPARE(data.unreadable(), QStringList{keys::compras});
+            QVERIFY(unreadableNotice(data.unreadable()).contains(QStringLiteral("las compras y gastos")));
+            QCOMPARE(data.platos.value()[0]->price, 4.5);
+            QVERIFY(data.compras.value().empty());
+            s.flush();
+            for (const auto& [k, t] : stored)
+                QCOMPARE(QString::fromStdString(*s.text(k)), QString::fromStdString(t));
+        }
+    }
+
+    // A dish and the ingredients it brought are stored in one write.
+    void dishAndItsIngredientsAreOneWrite()
+    {
+        Store s(freshPath());
+        AppData data(s);
+        s.flush();
+        QCoreApplication::processEvents(); // the start-up writes' answers
+        QSignalSpy written(&s, &Store::written);
+        Ingrediente i;
+        i.id = QStringLiteral("harina");
+        Plato p;
+        p.id = 1;
+        p.recipe.append(LineaReceta{QStringLiteral("harina"), 100, {}});
+        data.commitPlato({share(i)}, {share(p)});
+        QTRY_COMPARE(written.count(), 1);
+        QStringList keysWritten = written.at(0).at(0).toStringList();
+        keysWritten.sort();
+        QCOMPARE(keysWritten, (QStringList{keys::ings, keys::platos}));
     }
 
     void themeOnlyLightIsLight_data()
