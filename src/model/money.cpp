@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include "json.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <charconv>
@@ -138,6 +140,8 @@ bool mayTypeNumber(const QString& text)
 
 QString shortestText(double v)
 {
+    if (std::isfinite(v))
+        return QString::fromStdString(numberText(v)); // written as the stored text writes it
     std::array<char, 64> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
     return QString::fromLatin1(buf.data(), res.ptr - buf.data());

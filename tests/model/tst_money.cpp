@@ -78,6 +78,9 @@ class TstMoney : public QObject
         QCOMPARE(shortestText(92.47), QStringLiteral("92.47"));
         QCOMPARE(shortestText(40), QStringLiteral("40"));
         QCOMPARE(shortestText(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+        // The rate field and recipe chips never show exponent form for everyday figures.
+        QCOMPARE(shortestText(100000), QStringLiteral("100000"));
+        QCOMPARE(shortestText(0.00002), QStringLiteral("0.00002"));
     }
 
     // Venezuelan keyboards write "4,5"; the first comma is the decimal point in every number field.
