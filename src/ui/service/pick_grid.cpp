@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace kelu {
 
@@ -14,6 +15,11 @@ namespace {
 constexpr int kMinW = 150;
 constexpr int kGap = 10;
 constexpr int kH = 118;
+
+QFont nameFont()
+{
+    return paint::bodyFont(13, QFont::DemiBold);
+}
 
 bool soldOut(const Porciones& p)
 {
@@ -37,6 +43,28 @@ QString PickGrid::badge(const Porciones& p)
     if (*p == 0)
         return QStringLiteral("Agotado");
     return *p <= 3 ? QString::number(*p) : QString();
+}
+
+QStringList PickGrid::nameLines(const QString& name, qreal width)
+{
+    const QFont font = nameFont();
+    QTextLayout layout(name, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // a long word breaks too
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QStringList out;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (out.size() == 1) {
+            // The last line takes the rest of the name, and elides it.
+            out.append(QFontMetricsF(font).elidedText(name.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        out.append(name.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
 }
 
 int PickGrid::columns(int width) const
@@ -111,10 +139,14 @@ void PickGrid::paintEvent(QPaintEvent* e)
             const qreal bw = paint::badgeWidth(b);
             paint::badge(p, QRectF(r.right() - 12 - bw, r.top() + 12, bw, 20), b, c);
         }
-        const QFont name = paint::bodyFont(13, QFont::DemiBold);
+        const QFont name = nameFont();
         p.setFont(name);
-        p.drawText(QRectF(r.left() + 14, r.top() + 52, r.width() - 28, 36), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   QFontMetricsF(name).elidedText(it.plato->name, Qt::ElideRight, (r.width() - 28) * 2 - 10));
+        const qreal lineH = QFontMetricsF(name).lineSpacing();
+        qreal y = r.top() + 52;
+        for (const QString& line : nameLines(it.plato->name, r.width() - 28)) {
+            p.drawText(QRectF(r.left() + 14, y, r.width() - 28, lineH), Qt::AlignLeft | Qt::AlignTop, line);
+            y += lineH;
+        }
         p.setFont(paint::headingFont(16, QFont::ExtraBold));
         p.setPen(colors::CORAL);
         p.drawText(QRectF(r.left() + 14, r.bottom() - 32, r.width() - 28, 24), Qt::AlignLeft | Qt::AlignVCenter,

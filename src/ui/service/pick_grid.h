@@ -26,6 +26,9 @@ public:
     QRect cardRect(int i) const;
     // "Agotado", "2", or empty when there is no badge.
     static QString badge(const Porciones& p);
+    // The name as a card shows it: wrapped into at most two lines of the width, the second ending
+    // in "…" when the name goes on.
+    static QStringList nameLines(const QString& name, qreal width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
