@@ -1,8 +1,10 @@
 #include "app_info.h"
 #include "backup_service.h"
+#include "end_of_run.h"
 #include "main_window.h"
 #include "single_instance.h"
 #include "store/persistence.h"
+#include "translations.h"
 #include "ui/frame/app.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@ int run(int argc, char** argv)
     QApplication::setApplicationDisplayName(kelu::app::PRODUCT);
     QApplication::setApplicationVersion(kelu::app::VERSION);
     QApplication qapp(argc, argv);
+    kelu::installQtSpanish(qapp);
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dataDir.isEmpty())
@@ -56,7 +59,7 @@ int run(int argc, char** argv)
     window.setCentralWidget(app);
     QObject::connect(&window, &kelu::MainWindow::hidden, &persistence,
                      [&persistence] { persistence.backups().scheduleBackup(); });
-    QObject::connect(&window, &kelu::MainWindow::closing, &persistence, [&persistence] { persistence.finalBackup(); });
+    kelu::EndOfRun end(persistence, window);
     QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window](bool showAlert) {
         if (showAlert)
             QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::STORAGE_FULL_TEXT);
@@ -77,6 +80,8 @@ int run(int argc, char** argv)
                              QStringLiteral("No se pudo abrir el almacenamiento de datos (%1). Los cambios de esta "
                                             "sesión solo quedarán en las copias automáticas.")
                                  .arg(persistence.store().openError()));
+    if (end.quitting()) // a signal arrived while a start-up message was shown
+        return EXIT_SUCCESS;
     return qapp.exec();
 }
 
