@@ -91,6 +91,13 @@ void Theme::loadFonts()
     QDirIterator it(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
     while (it.hasNext())
         QFontDatabase::addApplicationFont(it.next());
+    // A character our faces lack goes to the system's fallback faces, which offer a monochrome
+    // symbol glyph for many emoji (⚠, ☕) before any colour face, and Qt does not honour U+FE0F.
+    // Naming the colour emoji faces as the next choice for both faces puts every emoji in colour,
+    // in style sheets, widget fonts and painted text alike; text symbols (✓, ✕, ☰) are in no
+    // colour face and keep their text glyph.
+    for (const QString& family : {fonts::BODY, fonts::HEADING})
+        QFont::insertSubstitutions(family, fonts::EMOJI);
 }
 
 QString Theme::styleSheet(bool light)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLinearGradient>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QRectF;
@@ -37,6 +38,9 @@ inline constexpr int CHIP = 8;
 namespace fonts {
 inline const QString HEADING = QStringLiteral("Outfit");
 inline const QString BODY = QStringLiteral("DM Sans");
+// Colour emoji faces: the one Debian installs, the one Windows has, the one macOS has.
+inline const QStringList EMOJI = {QStringLiteral("Noto Color Emoji"), QStringLiteral("Segoe UI Emoji"),
+                                  QStringLiteral("Apple Color Emoji")};
 } // namespace fonts
 
 class Theme
