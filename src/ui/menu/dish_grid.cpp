@@ -21,7 +21,7 @@ constexpr qreal kFooterH = 36;
 
 QString gananciaText(const DishCard& c)
 {
-    return QStringLiteral("Ganancia $") + fmt(c.margen) + QStringLiteral(" (") + QString::number(c.margPct) +
+    return QStringLiteral("Ganancia $") + fmt(c.margen) + QStringLiteral(" (") + c.margPct +
            QStringLiteral("%)");
 }
 

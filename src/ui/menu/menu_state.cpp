@@ -33,7 +33,7 @@ DishCard MenuState::card(const Plato& p, const Lista<Ingrediente>& ings) const
     DishCard c;
     c.cost = platoCost(p, ings);
     c.margen = p.price - c.cost;
-    c.margPct = p.price != 0 ? pctRound(c.margen / p.price * 100) : 0;
+    c.margPct = pctText(p.price != 0 ? c.margen / p.price * 100 : 0);
     c.max = maxPreparable(p, ings);
     c.justSaved = nuevoId && *nuevoId == p.id;
     if (c.justSaved) {

@@ -17,7 +17,7 @@ struct DishCard
 {
     double cost = 0;
     double margen = 0;
-    long long margPct = 0;
+    QString margPct; // whole percent, exact for any margin
     Porciones max;
     QString badge;
     const char* badgeColor = "#2ED8A3";

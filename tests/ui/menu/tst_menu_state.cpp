@@ -54,7 +54,7 @@ private slots:
         const Lista<Ingrediente> ings{mkIng("h", "Harina", "g", 1000, 0.0015, "🌽"), mkIng("a", "Aguacate", "und", 5, 0.45, "🥑")};
         const auto c = m.card(*mkPlato(1, "Arepa", "Entradas", 4.5, {{"h", 120}, {"a", 0.5}, {"borrado", 3}}), ings);
         QCOMPARE(c.cost, 0.0015 * 120 + 0.45 * 0.5);
-        QCOMPARE(c.margPct, 91);
+        QCOMPARE(c.margPct, QStringLiteral("91"));
         QCOMPARE(c.chips, (QStringList{"🌽 120 g", "🥑 0.5"})); // the missing ingredient gets no chip
         QCOMPARE(c.badge, QStringLiteral("Agotado"));
         // No recipe: never sold out, never a count.
@@ -62,7 +62,10 @@ private slots:
         QVERIFY(!empty.dimmed);
         QVERIFY(!empty.badge.contains(QStringLiteral("Agotado")));
         QVERIFY(!empty.badge.contains(QStringLiteral("Alcanza")));
-        QCOMPARE(m.card(*mkPlato(3, "Gratis", "Bebidas", 0, {}), ings).margPct, 0);
+        QCOMPARE(m.card(*mkPlato(3, "Gratis", "Bebidas", 0, {}), ings).margPct, QStringLiteral("0"));
+        // A loss far beyond any whole number type still shows as a loss, never wrapped around.
+        const QString huge = m.card(*mkPlato(4, "Caro", "Bebidas", 1e-9, {{"h", 1e12}}), ings).margPct;
+        QVERIFY2(huge.startsWith(QLatin1Char('-')) && !huge.contains(QStringLiteral("922337")), qPrintable(huge));
         QVERIFY(!m.mostrarNum(false));
         QVERIFY(m.mostrarNum(true));
         m.verCostos = false;
