@@ -160,6 +160,7 @@ QComboBox { background: @surface2; color: @text; border: 1px solid @line; border
 QComboBox QAbstractItemView { background: @card; color: @text; border: 1px solid @line; selection-background-color: @accent; }
 QFrame[panel="dashed"] { border-top: 1px dashed @line; }
 QComboBox::drop-down { border: none; width: 26px; }
+QComboBox QLineEdit { background: transparent; border: none; padding: 0; font-size: 14px; }
 QComboBox::down-arrow { width: 10px; height: 10px; }
 QLabel[role="emoji"] { font-size: 24px; }
 QPushButton[kind="primary"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #E1663F, stop:1 #F0987A); color: #0B1018; border: none; border-radius: 12px; padding: 12px 16px; font-weight: 700; }

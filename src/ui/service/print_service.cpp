@@ -4,12 +4,20 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
+#include <algorithm>
 
 namespace kelu {
+
+namespace {
+constexpr int PREVIEW_MIN_WIDTH = 760;
+constexpr int PREVIEW_HEIGHT = 820;
+} // namespace
 
 PrintService::PrintService(std::function<Perfil()> perfil, std::function<double()> bcv, QWidget* dialogParent,
                            QObject* parent)
@@ -58,17 +66,21 @@ void PrintService::printPending()
     emit printingEnded();
 }
 
-void PrintService::defaultBackend(const Documento& doc)
+void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento& doc)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(doc.titulo);
-    QPrintPreviewDialog preview(&printer, m_dialogParent);
     preview.setWindowTitle(QStringLiteral("Imprimir · ") + doc.titulo);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&doc](QPrinter* target) { DocumentPainter(doc).print(*target); });
-    if (auto* bar = preview.findChild<QToolBar*>()) {
-        auto* pdf = bar->addAction(QStringLiteral("Guardar PDF"));
-        connect(pdf, &QAction::triggered, &preview, [&preview, &doc] {
+    auto* bar = preview.findChild<QToolBar*>();
+    if (!bar) return;
+    // First in the tool bar, where no narrow window folds it away behind "»".
+    auto* pdf = new QAction(QStringLiteral("Guardar PDF"), bar);
+    pdf->setObjectName(QStringLiteral("guardarPdfAction"));
+    QAction* first = bar->actions().value(0);
+    bar->insertAction(first, pdf);
+    bar->insertSeparator(first);
+    connect(
+        pdf, &QAction::triggered, &preview, [&preview, &doc] {
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
                                                               dir + QStringLiteral("/KELU-") + doc.titulo +
@@ -77,7 +89,22 @@ void PrintService::defaultBackend(const Documento& doc)
             if (!path.isEmpty())
                 DocumentPainter(doc).writePdf(path);
         });
-    }
+
+    // Wide enough for the whole tool bar (Qt's default cuts it and the zoom box), and tall enough
+    // for a good part of a receipt, within the screen.
+    const QMargins m = preview.layout() ? preview.layout()->contentsMargins() : QMargins();
+    QSize want(std::max(PREVIEW_MIN_WIDTH, bar->sizeHint().width() + m.left() + m.right()), PREVIEW_HEIGHT);
+    if (const QScreen* screen = preview.screen())
+        want = want.boundedTo(screen->availableGeometry().size() * 0.9);
+    preview.resize(want.expandedTo(preview.minimumSizeHint()));
+}
+
+void PrintService::defaultBackend(const Documento& doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.titulo);
+    QPrintPreviewDialog preview(&printer, m_dialogParent);
+    preparePreview(preview, doc);
     preview.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace kelu {
@@ -34,7 +35,10 @@ public:
     bool hasPending() const { return m_pending.has_value(); }
     void setBackend(Backend backend) { m_backend = std::move(backend); }
 
-signals:
+    // The default backend's preview of doc, ready to be shown; doc must outlive it.
+    static void preparePreview(QPrintPreviewDialog& preview, const Documento& doc);
+
+  signals:
     void printingEnded();
 
 private:
