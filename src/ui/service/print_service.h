@@ -38,7 +38,7 @@ public:
     // The default backend's preview of doc, ready to be shown; doc must outlive it.
     static void preparePreview(QPrintPreviewDialog& preview, const Documento& doc);
 
-  signals:
+signals:
     void printingEnded();
 
 private:
