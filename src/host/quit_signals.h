@@ -19,7 +19,7 @@ class QuitSignals : public QObject
     ~QuitSignals() override;
     Q_DISABLE_COPY_MOVE(QuitSignals)
 
-  signals:
+signals:
     void received(int signal);
 
   private:
