@@ -1,27 +1,25 @@
 #include "app.h"
 
-#include "home.h"
 #include "icons.h"
 #include "model/bcv.h"
-#include "model/clock.h"
 #include "model/money.h"
 #include "nav.h"
 #include "nav_list.h"
+#include "overlay.h"
 #include "paint.h"
 #include "pin_card.h"
+#include "screens.h"
 #include "theme.h"
-#include "widgets.h"
-#include "ui/menu/inventario.h"
-#include "ui/menu/menu.h"
-#include "ui/service/comanda.h"
 #include "ui/service/print_service.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QRadialGradient>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace kelu {
@@ -33,31 +31,48 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    m_print = std::make_unique<PrintService>([this] { return m_data->perfil.value(); }, [] { return BCV(); }, this);
+    m_print =
+        std::make_unique<PrintService>([this] { return m_data->perfil.value(); }, [] { return BCV(); }, this);
+    // One lock for the whole run, so nothing built around it outlives it; it reads the PIN of
+    // the data of the moment.
+    m_lock = std::make_unique<OwnerLock>([this] { return m_data->pinText(); },
+                                         [this](const QString& t) { m_data->setPinText(t); });
+    // The lock decides what the screen shows, so it is built again.
+    connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
     connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
     connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
     restart();
 }
 
-App::~App() = default;
+App::~App()
+{
+    closeLayers(this, true);
+}
 
 void App::restart()
 {
+    dropScreen();
+    closeLayers(this, true);
     m_persistence.store().flush();
-    m_lock.reset();
-    m_data.reset();
+    if (m_data) {
+        // A screen just retired may still be finishing the click that led here: it reads the old
+        // lists until both are deleted.
+        disconnect(m_data.get(), nullptr, this, nullptr);
+        m_data->setParent(this);
+        m_data.release()->deleteLater();
+    }
     m_data = std::make_unique<AppData>(m_persistence.store());
-    m_lock = std::make_unique<OwnerLock>([this] { return m_data->pinText(); },
-                                         [this](const QString& t) { m_data->setPinText(t); });
-    // The lock decides what the screen shows, so it is built again.
-    connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
     connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         Theme::apply(*app, m_data->lightTheme());
-    retire(m_screen);
-    m_screen = nullptr;
-    m_frame.go(QStringLiteral("home"));
+    {
+        // Built once, below.
+        const QSignalBlocker quietLock(m_lock.get());
+        const QSignalBlocker quietFrame(&m_frame);
+        m_lock->bloquear();
+        m_frame.go(QStringLiteral("home"));
+    }
     buildChrome();
 }
 
@@ -129,15 +144,15 @@ QWidget* App::sidebar()
     col->setSpacing(6);
     col->addWidget(new BrandBlock(side));
     col->addSpacing(18);
-    auto* nav = new NavList(m_frame.screen(), m_lock->unlocked(), side);
-    connect(nav, &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
+    auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), side);
+    connect(nav->list(), &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
     col->addWidget(nav);
     col->addStretch();
     const bool light = m_data->lightTheme();
     auto* theme = button(light ? QStringLiteral("Modo oscuro") : QStringLiteral("Modo claro"), "ghost", side);
     theme->setObjectName(QStringLiteral("themeButton"));
-    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"), Theme::current().text2,
-                                    16, 2, devicePixelRatioF())));
+    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"),
+                                    Theme::current().text2, 16, 2, devicePixelRatioF())));
     connect(theme, &QPushButton::clicked, this, &App::toggleTheme);
     col->addWidget(theme);
     col->addWidget(rateBlock(false));
@@ -157,8 +172,8 @@ QWidget* App::topbar()
     const bool light = m_data->lightTheme();
     auto* theme = button(QString(), "ghost", bar);
     theme->setObjectName(QStringLiteral("themeButton"));
-    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"), Theme::current().text2,
-                                    16, 2, devicePixelRatioF())));
+    theme->setIcon(QIcon(iconPixmap(light ? QStringLiteral("moon") : QStringLiteral("sun"),
+                                    Theme::current().text2, 16, 2, devicePixelRatioF())));
     connect(theme, &QPushButton::clicked, this, &App::toggleTheme);
     row->addWidget(theme);
     auto* menu = button(m_frame.menuOpen() ? QStringLiteral("✕") : QStringLiteral("☰"), "ghost", bar);
@@ -173,8 +188,9 @@ void App::buildChrome()
 {
     if (!m_data)
         return;
-    // The shown screen survives a new frame around it (theme, lock, rate); only a new layout or
-    // a new choice builds it afresh.
+    // The shown screen survives a new frame around it (theme, rate, drawer), scrolled where it
+    // was; only a new layout, the lock or a new choice builds it afresh.
+    const int scrolled = m_screen && m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_screen)
         m_screen->setParent(nullptr);
     retire(m_root);
@@ -184,6 +200,7 @@ void App::buildChrome()
     layout()->addWidget(m_root);
 
     auto* scroll = new QScrollArea(m_root);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("screenScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -211,8 +228,8 @@ void App::buildChrome()
             m_drawer->setAttribute(Qt::WA_StyledBackground);
             auto* d = new QVBoxLayout(m_drawer);
             d->setContentsMargins(16, 12, 16, 16);
-            auto* nav = new NavList(m_frame.screen(), m_lock->unlocked(), m_drawer);
-            connect(nav, &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
+            auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), m_drawer);
+            connect(nav->list(), &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
             d->addWidget(nav);
             d->addWidget(rateBlock(true));
             d->addStretch();
@@ -230,6 +247,14 @@ void App::buildChrome()
     m_screen->show();
     m_root->show(); // now, not on the next pass of the event loop
     placeDrawer();
+    // The new frame was stacked above the dialogs and notices of the screen.
+    raiseLayers(this);
+    if (scrolled > 0) {
+        // The scroll range from the sizes of now, not on the next pass of the event loop.
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &settle);
+        scroll->verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 void App::placeDrawer()
@@ -243,46 +268,46 @@ void App::placeDrawer()
 
 void App::buildScreen()
 {
-    retire(m_screen); // built afresh, and the navigation marks it
-    m_screen = nullptr;
+    dropScreen(); // built afresh, and the navigation marks it
     buildChrome();
+}
+
+void App::dropScreen()
+{
+    // Its dialogs and notices go with it, at once: nothing of it stays over the next screen.
+    closeLayers(this);
+    retire(m_screen);
+    m_screen = nullptr;
+}
+
+QWidget* App::gate(const QString& title)
+{
+    auto* gate = new QWidget;
+    gate->setObjectName(QStringLiteral("gate"));
+    auto* box = new QVBoxLayout(gate);
+    box->setContentsMargins(0, 40, 0, 0);
+    PinCardTexts texts;
+    texts.title = title;
+    auto* card =
+        new PinCard(m_lock->defaultInForce() ? PinCardState::Mode::Create : PinCardState::Mode::Entry,
+                    *m_lock, texts, gate);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(card);
+    row->addStretch();
+    box->addLayout(row);
+    box->addStretch();
+    return gate;
 }
 
 QWidget* App::makeScreen(const QString& id)
 {
     const NavEntry* entry = navEntry(id);
     const QString title = entry ? entry->label : id;
-    if (id == QLatin1String("home")) {
-        const auto figures = HomeFigures::compute(m_data->ings.value(), m_data->ventas.value(),
-                                                  m_data->mesas.value(), Clock::now().date());
-        auto* home = new Home(figures, m_lock->unlocked(), m_frame.isMobile());
-        connect(home, &Home::nuevaComanda, this, [this] { irComanda(); });
-        connect(home, &Home::verInventario, this, [this] { go(QStringLiteral("inventario")); });
-        return home;
-    }
-    if (entry && entry->locked && !m_lock->unlocked()) {
-        auto* gate = new QWidget;
-        gate->setObjectName(QStringLiteral("gate"));
-        auto* box = new QVBoxLayout(gate);
-        box->setContentsMargins(0, 40, 0, 0);
-        PinCardTexts texts;
-        texts.title = title;
-        auto* card = new PinCard(m_lock->defaultInForce() ? PinCardState::Mode::Create : PinCardState::Mode::Entry,
-                                 *m_lock, texts, gate);
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        row->addWidget(card);
-        row->addStretch();
-        box->addLayout(row);
-        box->addStretch();
-        return gate;
-    }
-    if (id == QLatin1String("comanda"))
-        return new Comanda(*m_data, *m_print, m_frame.comandaMesa(), m_frame.isMobile(), this);
-    if (id == QLatin1String("menu"))
-        return new Menu(*m_data, *m_lock, this);
-    if (id == QLatin1String("inventario"))
-        return new Inventario(m_data->ings.value(), [this](Lista<Ingrediente> l) { m_data->ings.set(std::move(l)); });
+    if (entry && entry->locked && !m_lock->unlocked())
+        return gate(title);
+    if (QWidget* screen = makeRegisteredScreen(*this, id))
+        return screen;
     // Screens still to come show their heading.
     auto* soon = new QWidget;
     soon->setObjectName(QString::fromLatin1(entry ? entry->id : "unknown") + QStringLiteral("Screen"));

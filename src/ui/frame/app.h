@@ -46,8 +46,10 @@ protected:
 private:
     void buildChrome();
     void buildScreen();
+    void dropScreen();
     void placeDrawer();
     QWidget* makeScreen(const QString& id);
+    QWidget* gate(const QString& title);
     QWidget* sidebar();
     QWidget* topbar();
     QWidget* rateBlock(bool oneLine);
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<PrintService> m_print;
     FrameState m_frame;
     QPointer<QWidget> m_root;
+    QPointer<QScrollArea> m_scroll;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnBox = nullptr;
     QWidget* m_drawer = nullptr;

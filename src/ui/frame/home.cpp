@@ -1,6 +1,7 @@
 #include "home.h"
 
 #include "model/bcv.h"
+#include "model/clock.h"
 #include "model/money.h"
 #include "theme.h"
 #include "widgets.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace kelu {
 
@@ -66,53 +68,103 @@ private:
 
 } // namespace
 
-Home::Home(const HomeFigures& f, bool unlocked, bool narrow, QWidget* parent) : QWidget(parent)
+Home::Home(Figures figures, bool unlocked, bool narrow, QWidget* parent)
+    : QWidget(parent), m_figures(std::move(figures)), m_unlocked(unlocked), m_narrow(narrow),
+      m_box(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("home"));
-    auto* box = new QVBoxLayout(this);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_dateTimer.setSingleShot(true);
+    connect(&m_dateTimer, &QTimer::timeout, this, [this] {
+        if (Clock::now().date() != m_date)
+            refresh();
+        watchDate();
+    });
+    refresh();
+    watchDate();
+}
+
+void Home::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    refresh();
+}
+
+void Home::watchDate()
+{
+    // Wakes at the next midnight, and at least every minute in case the clock was changed.
+    const QDateTime now = Clock::now();
+    const qint64 toMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toMidnight + 1, 1, 60000)));
+}
+
+void Home::refresh()
+{
+    const QDate today = Clock::now().date();
+    const HomeFigures f = m_figures(today);
+    if (m_content && today == m_date && f == m_shown && BCV() == m_bcv)
+        return;
+    m_date = today;
+    m_shown = f;
+    m_bcv = BCV();
+    setUpdatesEnabled(false);
+    retire(m_content);
+    m_content = new QWidget(this);
+    build(f);
+    m_box->addWidget(m_content);
+    m_content->show();
+    setUpdatesEnabled(true);
+}
+
+void Home::build(const HomeFigures& f)
+{
+    QWidget* parent = m_content;
+    auto* box = new QVBoxLayout(parent);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(18);
-    box->addWidget(new H(QStringLiteral("👋 Buenas, chef"),
-                         QStringLiteral("Tu restaurante, en una sola pantalla. Toma comandas, controla mesas y mira "
-                                        "cómo bajan tus ingredientes solos."),
-                         this));
+    box->addWidget(
+        new H(QStringLiteral("👋 Buenas, chef"),
+              QStringLiteral("Tu restaurante, en una sola pantalla. Toma comandas, controla mesas y mira "
+                             "cómo bajan tus ingredientes solos."),
+              parent));
 
     QList<Card*> figures;
     figures << figureCard(QStringLiteral("Ventas de hoy"), QStringLiteral("$") + fmt(f.ventasHoy),
                           QStringLiteral("Bs ") + fmt(f.ventasHoy * BCV()), colors::CORAL,
-                          QStringLiteral("ventasCard"), this);
-    if (unlocked)
+                          QStringLiteral("ventasCard"), parent);
+    if (m_unlocked)
         figures << figureCard(QStringLiteral("Ganancia"), QStringLiteral("$") + fmt(f.gananciaHoy),
                               QString::number(f.comandasHoy) + QStringLiteral(" comandas hoy"), colors::GREEN,
-                              QStringLiteral("gananciaCard"), this);
-    figures << figureCard(QStringLiteral("Platos vendidos"), QString::number(f.platosVendidos), QStringLiteral("hoy"),
-                          colors::AMBER, QStringLiteral("platosCard"), this);
+                              QStringLiteral("gananciaCard"), parent);
+    figures << figureCard(QStringLiteral("Platos vendidos"), QString::number(f.platosVendidos),
+                          QStringLiteral("hoy"), colors::AMBER, QStringLiteral("platosCard"), parent);
     figures << figureCard(QStringLiteral("Mesas activas"),
                           QString::number(f.mesasActivas) + QLatin1Char('/') + QString::number(f.mesasTotal),
-                          QStringLiteral("en uso"), colors::VIOLET, QStringLiteral("mesasCard"), this);
+                          QStringLiteral("en uso"), colors::VIOLET, QStringLiteral("mesasCard"), parent);
     auto* grid = new QGridLayout;
     grid->setSpacing(14);
-    const int perRow = narrow ? 2 : static_cast<int>(figures.size());
+    const int perRow = m_narrow ? 2 : static_cast<int>(figures.size());
     for (int i = 0; i < figures.size(); ++i)
         grid->addWidget(figures[i], i / perRow, i % perRow);
     box->addLayout(grid);
 
     auto* pair = new QGridLayout;
     pair->setSpacing(14);
-    auto* nueva = new Card(this);
+    auto* nueva = new Card(parent);
     nueva->setObjectName(QStringLiteral("nuevaCard"));
     nueva->body()->setSpacing(10);
     nueva->body()->addWidget(label(QStringLiteral("Empieza una comanda 🧾"), "h2", nueva));
-    nueva->body()->addWidget(label(QStringLiteral("Elige los platos y cobra. Al cobrar, los ingredientes de cada "
-                                                  "receta se descuentan automáticamente del inventario."),
-                                   "body", nueva));
+    nueva->body()->addWidget(
+        label(QStringLiteral("Elige los platos y cobra. Al cobrar, los ingredientes de cada "
+                             "receta se descuentan automáticamente del inventario."),
+              "body", nueva));
     nueva->body()->addStretch();
     auto* go = button(QStringLiteral("+ Nueva comanda"), "primary", nueva);
     go->setObjectName(QStringLiteral("nuevaComandaButton"));
     nueva->body()->addWidget(go);
     connect(go, &QPushButton::clicked, this, &Home::nuevaComanda);
 
-    auto* bajos = new Card(this);
+    auto* bajos = new Card(parent);
     bajos->setObjectName(QStringLiteral("bajosCard"));
     bajos->body()->setSpacing(10);
     auto* titleRow = new QHBoxLayout;
@@ -146,9 +198,9 @@ Home::Home(const HomeFigures& f, bool unlocked, bool narrow, QWidget* parent) : 
     }
     bajos->body()->addStretch();
     pair->addWidget(nueva, 0, 0);
-    pair->addWidget(bajos, narrow ? 1 : 0, narrow ? 0 : 1);
+    pair->addWidget(bajos, m_narrow ? 1 : 0, m_narrow ? 0 : 1);
     pair->setColumnStretch(0, 1);
-    pair->setColumnStretch(1, narrow ? 0 : 1);
+    pair->setColumnStretch(1, m_narrow ? 0 : 1);
     box->addLayout(pair);
     box->addStretch();
 }

@@ -2,21 +2,45 @@
 
 #include "home_state.h"
 
+#include <QDate>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
+class QVBoxLayout;
+
 namespace kelu {
 
-// The home dashboard: today's figures, the new-order card and the low ingredients.
+// The home dashboard: today's figures, the new-order card and the low ingredients. The figures
+// are computed again whenever the screen is shown and when the date changes.
 class Home : public QWidget
 {
     Q_OBJECT
 public:
-    Home(const HomeFigures& figures, bool unlocked, bool narrow, QWidget* parent = nullptr);
+    using Figures = std::function<HomeFigures(const QDate& today)>;
+    Home(Figures figures, bool unlocked, bool narrow, QWidget* parent = nullptr);
 
 signals:
     void nuevaComanda();
     void verInventario();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void refresh();
+    void watchDate();
+    void build(const HomeFigures& f);
+
+    Figures m_figures;
+    bool m_unlocked;
+    bool m_narrow;
+    QDate m_date;
+    HomeFigures m_shown;
+    double m_bcv = 0;
+    QVBoxLayout* m_box;
+    QWidget* m_content = nullptr;
+    QTimer m_dateTimer;
 };
 
 } // namespace kelu

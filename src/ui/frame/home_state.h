@@ -21,6 +21,8 @@ struct HomeFigures
     int mesasTotal = 0;
     QList<Ptr<Ingrediente>> bajos; // every low ingredient, in list order
 
+    bool operator==(const HomeFigures&) const = default;
+
     static HomeFigures compute(const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
                                const Lista<Mesa>& mesas, const QDate& today);
 };

@@ -79,6 +79,29 @@ NavList::NavList(const QString& current, bool unlocked, QWidget* parent) : QWidg
         const QString id = QString::fromLatin1(e.id);
         connect(b, &NavButton::clicked, this, [this, id] { emit chosen(id); });
     }
+    box->addStretch();
+}
+
+NavArea::NavArea(const QString& current, bool unlocked, QWidget* parent)
+    : QScrollArea(parent), m_list(new NavList(current, unlocked))
+{
+    setObjectName(QStringLiteral("navArea"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus); // Tab goes to the entries themselves
+    setWidget(m_list);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize NavArea::sizeHint() const
+{
+    return m_list->sizeHint();
+}
+
+QSize NavArea::minimumSizeHint() const
+{
+    return {m_list->minimumSizeHint().width(), 88}; // two entries at least
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace kelu {
@@ -38,6 +39,21 @@ public:
 
 signals:
     void chosen(const QString& id);
+};
+
+// The navigation list as tall as it is when there is room, scrolling when the window is too
+// short for it (the sidebar at the window's smallest size).
+class NavArea : public QScrollArea
+{
+    Q_OBJECT
+public:
+    NavArea(const QString& current, bool unlocked, QWidget* parent = nullptr);
+    NavList* list() const { return m_list; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    NavList* m_list;
 };
 
 // The brand tile and name.

@@ -1,22 +1,148 @@
 #include "overlay.h"
 
+#include "widgets.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace kelu {
+
+namespace {
+bool tabStop(const QWidget* w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+void collectTabStops(QWidget* w, QList<QWidget*>& out);
+
+void collectTabStops(QLayout* layout, QList<QWidget*>& out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget())
+            collectTabStops(w, out);
+        else if (QLayout* sub = item->layout())
+            collectTabStops(sub, out);
+    }
+}
+
+void collectTabStops(QWidget* w, QList<QWidget*>& out)
+{
+    if (w->isWindow())
+        return;
+    if (tabStop(w))
+        out.append(w);
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        if (area->widget())
+            collectTabStops(area->widget(), out);
+    } else if (w->layout()) {
+        collectTabStops(w->layout(), out);
+    }
+}
+} // namespace
 
 Overlay::Overlay(QWidget* over) : QWidget(over)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(over->rect());
     over->installEventFilter(this);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 void Overlay::close()
 {
+    if (m_closing)
+        return;
+    m_closing = true;
     emit closed();
+    if (m_before && m_before->isVisible() && m_before->isEnabled() && m_before->window() == window())
+        m_before->setFocus(Qt::OtherFocusReason);
     QWidget::close();
+}
+
+bool Overlay::topmost() const
+{
+    const auto siblings = parentWidget()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it)
+        if (auto* o = qobject_cast<Overlay*>(*it); o && o->open())
+            return o == this;
+    return false;
+}
+
+void Overlay::takeFocus()
+{
+    if (m_last && isAncestorOf(m_last) && m_last->isVisible() && m_last->isEnabled()) {
+        m_last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QWidget* before = QApplication::focusWidget();
+    focusNextPrevChild(true);
+    if (QApplication::focusWidget() == before || !isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason); // nothing to type in: the dialog itself holds the keys
+}
+
+void Overlay::focusChanged(QWidget* now)
+{
+    if (!open())
+        return;
+    if (now && (now == this || isAncestorOf(now))) {
+        m_last = now;
+        return;
+    }
+    if (!topmost())
+        return; // the dialog on top looks after it
+    if (now) {
+        // A popup (a combo box's list) or another window keeps it.
+        if (now->window() == window())
+            takeFocus();
+        return;
+    }
+    // The focused widget went away: take the focus back once that is over, if the window still
+    // has the keyboard.
+    QTimer::singleShot(0, this, [this] {
+        if (open() && topmost() && window()->isActiveWindow() && !QApplication::focusWidget())
+            takeFocus();
+    });
+}
+
+bool Overlay::focusNextPrevChild(bool next)
+{
+    if (!open())
+        return QWidget::focusNextPrevChild(next);
+    // Tab goes round the dialog's own widgets, in the order of the window's focus chain.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!isAncestorOf(w) || !tabStop(w) || !w->isVisible() || !w->isEnabled())
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p);
+                area && area->widget() && area->widget()->isAncestorOf(w))
+                area->ensureWidgetVisible(w);
+        return true;
+    }
+    return true;
+}
+
+void Overlay::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    QWidget* fw = QApplication::focusWidget();
+    if (fw && (fw == this || isAncestorOf(fw)))
+        return;
+    if (!m_before)
+        m_before = fw;
+    takeFocus();
 }
 
 void Overlay::paintEvent(QPaintEvent*)
@@ -31,11 +157,76 @@ void Overlay::mousePressEvent(QMouseEvent* e)
         close();
 }
 
+void Overlay::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 bool Overlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+Notice::Notice(QWidget* over, int ms) : QFrame(over)
+{
+    for (auto* shown : over->findChildren<Notice*>(Qt::FindDirectChildrenOnly))
+        if (shown != this)
+            retire(shown);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    over->installEventFilter(this);
+    QTimer::singleShot(ms, this, [this] { retire(this); });
+}
+
+void Notice::place()
+{
+    adjustSize();
+    move((parentWidget()->width() - width()) / 2, 18);
+    show();
+    raise();
+}
+
+bool Notice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        move((parentWidget()->width() - width()) / 2, 18);
+    return QFrame::eventFilter(watched, event);
+}
+
+void raiseLayers(QWidget* host)
+{
+    // Bottom to top, so they keep their order among themselves.
+    const auto children = host->children();
+    for (QObject* o : children) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isHidden() && (qobject_cast<Overlay*>(w) || qobject_cast<Notice*>(w)))
+            w->raise();
+    }
+}
+
+void closeLayers(QWidget* host, bool frameToo)
+{
+    const auto children = host->children();
+    for (QObject* o : children) {
+        if (auto* dialog = qobject_cast<Overlay*>(o); dialog && (frameToo || dialog->screenBound()))
+            dialog->close();
+        else if (auto* notice = qobject_cast<Notice*>(o))
+            retire(notice);
+    }
+}
+
+void orderTabs(QWidget* root)
+{
+    QList<QWidget*> stops;
+    collectTabStops(root, stops);
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 } // namespace kelu

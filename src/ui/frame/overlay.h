@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace kelu {
 
-// A dialog drawn over the window: a darkened backdrop that follows the window's size and closes
-// the dialog when clicked outside its card.
+// A dialog drawn over the window: a darkened backdrop over the whole frame, so nothing under it
+// takes the mouse, that keeps the keyboard focus inside it. A click outside its card, or Escape,
+// closes it.
+//
+// The rule for every dialog and notice over the frame: it belongs to the screen shown when it
+// opened. A new frame around that screen (theme, rate, drawer) puts it back on top, still
+// working; building the screen afresh (another screen, the lock, the layout, a restart) closes
+// it at once. The frame does both through raiseLayers and closeLayers.
 class Overlay : public QWidget
 {
     Q_OBJECT
@@ -13,7 +22,12 @@ public:
     explicit Overlay(QWidget* over);
     // The part of the overlay that does not close it when clicked.
     void setCard(QWidget* card) { m_card = card; }
+    // Closes once: emits closed, hands the focus back and deletes the overlay later.
     void close();
+    bool closing() const { return m_closing; }
+    // A dialog of the frame itself rather than of the shown screen stays when the screen goes.
+    void setScreenBound(bool bound) { m_screenBound = bound; }
+    bool screenBound() const { return m_screenBound; }
 
 signals:
     void closed();
@@ -21,10 +35,45 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool open() const { return !m_closing && !isHidden(); }
+    bool topmost() const;
+    void focusChanged(QWidget* now);
+    void takeFocus();
+
     QWidget* m_card = nullptr;
+    QPointer<QWidget> m_before; // focus when the dialog opened
+    QPointer<QWidget> m_last;   // last focus inside
+    bool m_closing = false;
+    bool m_screenBound = true;
 };
+
+// A short notice at the top centre of the window that goes away by itself; a new one replaces
+// the one shown. It takes neither the mouse nor the keyboard.
+class Notice : public QFrame
+{
+    Q_OBJECT
+public:
+    Notice(QWidget* over, int ms);
+    // Sizes it to its content, centres it and shows it.
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// After a new frame is built in host: its dialogs and notices back on top, in their order.
+void raiseLayers(QWidget* host);
+// When the shown screen is discarded: every dialog bound to it and every notice closes now;
+// with frameToo, the frame's own dialogs as well.
+void closeLayers(QWidget* host, bool frameToo = false);
+// Tab order of the widgets under root set to their order in the layouts (new widgets otherwise
+// come last).
+void orderTabs(QWidget* root);
 
 } // namespace kelu
