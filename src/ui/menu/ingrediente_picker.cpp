@@ -2,6 +2,7 @@
 
 #include "model/money.h"
 #include "ui/frame/icons.h"
+#include "ui/frame/overlay.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelu {
 
@@ -49,9 +51,11 @@ IngredientePicker::IngredientePicker(const Lista<Ingrediente>& ings, const QStri
     m_field->setPlaceholderText(QStringLiteral("🔍 ") + placeholder);
     s->addWidget(m_field);
     m_scroll = new QScrollArea(m_search);
+    m_scroll->setObjectName(QStringLiteral("pickerScroll"));
     m_scroll->setWidgetResizable(true);
-    m_scroll->setMaximumHeight(172);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the entries themselves
     auto* listHost = new QWidget;
     m_listBox = new QVBoxLayout(listHost);
     m_listBox->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +71,7 @@ IngredientePicker::IngredientePicker(const Lista<Ingrediente>& ings, const QStri
     });
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) {
         m_state.setQuery(t);
-        fillList();
+        filterList();
     });
     showFace(false);
 }
@@ -81,21 +85,21 @@ void IngredientePicker::showFace(bool focusSearch)
         m_chipText->setText(m_state.chipText());
         return;
     }
-    fillList();
+    if (m_entries.isEmpty() && !m_none) {
+        buildList();
+        if (focusSearch) // built after the rest of the dialog: Tab reaches it in its place
+            orderTabs(this);
+    }
+    filterList();
     if (focusSearch)
         m_field->setFocus();
 }
 
-void IngredientePicker::fillList()
+void IngredientePicker::buildList()
 {
-    while (auto* item = m_listBox->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     auto* host = m_listBox->parentWidget();
-    const QList<int> matches = m_state.matches();
-    for (const int i : matches) {
-        const auto& ing = *m_ings[static_cast<std::size_t>(i)];
+    for (const auto& p : m_ings) {
+        const auto& ing = *p;
         auto* b = button(ing.emoji + QStringLiteral("  ") + ing.name, "pickitem", host);
         b->setObjectName(QStringLiteral("pickItemButton"));
         auto* row = new QHBoxLayout(b);
@@ -107,22 +111,36 @@ void IngredientePicker::fillList()
         const QString id = ing.id;
         connect(b, &QPushButton::clicked, this, [this, id] { emit selected(m_state.pick(id)); });
         m_listBox->addWidget(b);
-        b->show();
+        m_entries.append(b);
     }
-    if (matches.isEmpty()) {
-        auto* none = label(m_state.noMatchLine(), "hint", host);
-        none->setObjectName(QStringLiteral("sinCoincidenciasLabel"));
-        none->setContentsMargins(10, 6, 10, 6);
-        m_listBox->addWidget(none);
-        none->show();
-    }
+    m_none = label(QString(), "hint", host);
+    m_none->setObjectName(QStringLiteral("sinCoincidenciasLabel"));
+    m_none->setContentsMargins(10, 6, 10, 6);
+    m_listBox->addWidget(m_none);
     auto* nuevo = button(QStringLiteral("Nuevo ingrediente…"), "pickitem", host);
     nuevo->setObjectName(QStringLiteral("nuevoIngredienteButton"));
-    nuevo->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), Theme::current().accent, 16, 2, devicePixelRatioF())));
-    nuevo->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(Theme::css(Theme::current().accent)));
+    nuevo->setIcon(
+        QIcon(iconPixmap(QStringLiteral("plus"), Theme::current().accent, 16, 2, devicePixelRatioF())));
+    nuevo->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700;").arg(Theme::css(Theme::current().accent)));
     connect(nuevo, &QPushButton::clicked, this, [this] { emit selected(m_state.pick(NUEVO_INGREDIENTE)); });
     m_listBox->addWidget(nuevo);
     nuevo->show();
+}
+
+void IngredientePicker::filterList()
+{
+    // Typing only shows and hides the entries; none is built again.
+    const QList<int> matches = m_state.matches();
+    QList<bool> shown(m_entries.size(), false);
+    for (const int i : matches)
+        shown[i] = true;
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i]->setVisible(shown[i]);
+    m_none->setText(m_state.noMatchLine());
+    m_none->setVisible(matches.isEmpty());
+    // As tall as its entries up to 172 px, then it scrolls; "Nuevo ingrediente…" is always last.
+    m_scroll->setFixedHeight(std::min(m_scroll->widget()->sizeHint().height(), 172));
 }
 
 } // namespace kelu

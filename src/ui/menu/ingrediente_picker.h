@@ -18,7 +18,8 @@ class IngredientePicker : public QWidget
     Q_OBJECT
 public:
     IngredientePicker(const Lista<Ingrediente>& ings, const QString& value, bool nuevo,
-                      const QString& placeholder = QStringLiteral("Buscar ingrediente…"), QWidget* parent = nullptr);
+                      const QString& placeholder = QStringLiteral("Buscar ingrediente…"),
+                      QWidget* parent = nullptr);
 
     const PickerState& state() const { return m_state; }
 
@@ -28,7 +29,8 @@ signals:
 
 private:
     void showFace(bool focusSearch);
-    void fillList();
+    void buildList();
+    void filterList();
     const Lista<Ingrediente>& m_ings;
     PickerState m_state;
     QPushButton* m_chip;
@@ -37,6 +39,9 @@ private:
     QLineEdit* m_field;
     QScrollArea* m_scroll;
     QVBoxLayout* m_listBox;
+    // One entry per ingredient, built the first time the list shows, then only shown or hidden.
+    QList<QPushButton*> m_entries;
+    QLabel* m_none = nullptr;
 };
 
 } // namespace kelu

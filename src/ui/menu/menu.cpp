@@ -29,10 +29,11 @@ Menu::Menu(AppData& data, OwnerLock& lock, QWidget* overlayHost, QWidget* parent
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(18);
-    box->addWidget(new H(QStringLiteral("📖 Menú"),
-                         QStringLiteral("Cada plato lleva su receta. KELU calcula solo el costo y la ganancia, y te "
-                                        "avisa cuántos puedes preparar con lo que tienes."),
-                         this));
+    box->addWidget(
+        new H(QStringLiteral("📖 Menú"),
+              QStringLiteral("Cada plato lleva su receta. KELU calcula solo el costo y la ganancia, y te "
+                             "avisa cuántos puedes preparar con lo que tienes."),
+              this));
     m_sections = new QWidget(this);
     m_sectionsBox = new QVBoxLayout(m_sections);
     m_sectionsBox->setContentsMargins(0, 0, 0, 0);
@@ -54,10 +55,16 @@ void Menu::abrirEditar(const Ptr<Plato>& plato)
 
 void Menu::openEditor(Ptr<Plato> editando)
 {
+    if (m_editor && !m_editor->closing()) {
+        m_editor->raise();
+        return;
+    }
     const FinCfg fin = m_data.openFinanzas();
-    auto* modal = new PlatoModal(m_data.ings.value(), m_data.platos.value(), std::move(editando),
-                                 SemaforoCfg{fin.amarillo, fin.verde}, m_overlayHost);
-    connect(modal, &PlatoModal::saved, this, [this](const Plato& plato, const Lista<Ingrediente>& nuevos) {
+    m_editor = new PlatoModal(m_data.ings.value(), m_data.platos.value(), std::move(editando),
+                              SemaforoCfg{fin.amarillo, fin.verde}, m_overlayHost);
+    // The editor closes with this screen (the frame sees to it), so the screen that stores the
+    // dish is always the one shown, and it stores it in the frame's lists of the moment.
+    connect(m_editor, &PlatoModal::saved, this, [this](const Plato& plato, const Lista<Ingrediente>& nuevos) {
         const auto saved = m_state.guardarPlato(m_data.ings.value(), m_data.platos.value(), plato, nuevos);
         if (!nuevos.empty())
             m_data.ings.set(saved.ings);
@@ -83,7 +90,8 @@ void Menu::rebuild()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     if (m_lock.unlocked()) {
-        auto* ver = button(m_state.verCostos ? QStringLiteral("👁 Ocultar costos") : QStringLiteral("👁 Mostrar costos"),
+        auto* ver = button(m_state.verCostos ? QStringLiteral("👁 Ocultar costos")
+                                             : QStringLiteral("👁 Mostrar costos"),
                            "ghost", buttons);
         ver->setObjectName(QStringLiteral("verCostosButton"));
         setTone(ver, m_state.verCostos ? "green" : "muted");
@@ -95,7 +103,8 @@ void Menu::rebuild()
     } else {
         auto* ver = button(QStringLiteral("Ver costos y ganancias"), "ghost", buttons);
         ver->setObjectName(QStringLiteral("verCostosButton"));
-        ver->setIcon(QIcon(iconPixmap(QStringLiteral("lock"), Theme::current().text2, 14, 2, devicePixelRatioF())));
+        ver->setIcon(
+            QIcon(iconPixmap(QStringLiteral("lock"), Theme::current().text2, 14, 2, devicePixelRatioF())));
         connect(ver, &QPushButton::clicked, this, [this] {
             auto* modal = new PinModal(m_lock, m_overlayHost);
             Q_UNUSED(modal);
@@ -127,7 +136,8 @@ void Menu::rebuild()
         QList<DishGrid::Item> items;
         for (const auto& p : dishes)
             items.append({p, m_state.card(*p, m_data.ings.value())});
-        auto* grid = new DishGrid(std::move(items), m_state.mostrarNum(m_lock.unlocked()), m_state.confirmDel, section);
+        auto* grid = new DishGrid(std::move(items), m_state.mostrarNum(m_lock.unlocked()), m_state.confirmDel,
+                                  section);
         connect(grid, &DishGrid::editar, this, &Menu::abrirEditar);
         connect(grid, &DishGrid::pedirEliminar, this, [this](std::int64_t id) {
             m_state.confirmDel = id;

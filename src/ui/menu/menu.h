@@ -2,6 +2,7 @@
 
 #include "menu_state.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ namespace kelu {
 
 class AppData;
 class OwnerLock;
+class PlatoModal;
 
 // The menu screen: dishes by category with availability, price and, for the owner, cost and
 // profit; create, edit and delete dishes.
@@ -36,6 +38,7 @@ private:
     AppData& m_data;
     OwnerLock& m_lock;
     QWidget* m_overlayHost;
+    QPointer<PlatoModal> m_editor; // at most one open
     MenuState m_state;
     QTimer m_savedTimer;
     QWidget* m_buttons = nullptr;

@@ -71,6 +71,7 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     auto* scroll = new QScrollArea(card);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields themselves
     auto* body = new QWidget;
     auto* b = new QVBoxLayout(body);
     b->setContentsMargins(22, 4, 22, 16);
@@ -94,7 +95,8 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
         m_bigEmoji->setText(e);
     });
 
-    auto* name = field(m_state.name, QStringLiteral("Ej: Hamburguesa doble"), QStringLiteral("nombreEdit"), body);
+    auto* name =
+        field(m_state.name, QStringLiteral("Ej: Hamburguesa doble"), QStringLiteral("nombreEdit"), body);
     b->addWidget(labelled(QStringLiteral("Nombre del plato"), name, body));
     connect(name, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.name = t;
@@ -129,10 +131,7 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     auto* add = button(QStringLiteral("+ Agregar otro ingrediente"), "dashed", body);
     add->setObjectName(QStringLiteral("agregarFilaButton"));
     b->addWidget(add);
-    connect(add, &QPushButton::clicked, this, [this] {
-        m_state.addRow();
-        rebuildRowsLater();
-    });
+    connect(add, &QPushButton::clicked, this, &PlatoModal::addRow);
 
     auto* strip = new QFrame(body);
     strip->setProperty("panel", true);
@@ -191,7 +190,8 @@ QWidget* PlatoModal::makeRow(int index)
     box->setContentsMargins(12, 12, 12, 12);
     box->setSpacing(8);
     auto* top = new QHBoxLayout;
-    auto* picker = new IngredientePicker(m_state.ings(), r.ing, r.nuevo, QStringLiteral("Buscar ingrediente…"), panel);
+    auto* picker =
+        new IngredientePicker(m_state.ings(), r.ing, r.nuevo, QStringLiteral("Buscar ingrediente…"), panel);
     top->addWidget(picker, 1);
     const std::int64_t key = r.key;
     auto rowIndex = [this, key] {
@@ -201,14 +201,21 @@ QWidget* PlatoModal::makeRow(int index)
         return -1;
     };
     connect(picker, &IngredientePicker::selected, this, [this, rowIndex](const QString& v) {
-        m_state.pickInRow(rowIndex(), v);
-        rebuildRowsLater();
+        const int i = rowIndex();
+        m_state.pickInRow(i, v);
+        QWidget* fresh = replaceRow(i);
+        // On to what the row asks for next.
+        const auto next =
+            m_state.rows[i].nuevo ? QStringLiteral("nuevoNombreEdit") : QStringLiteral("cantidadEdit");
+        if (auto* f = fresh->findChild<QLineEdit*>(next))
+            f->setFocus(Qt::OtherFocusReason);
     });
-    if (!r.nuevo) {
+    if (!r.nuevo && !r.ing.isEmpty()) {
         auto* q = field(r.q, QStringLiteral("Cant."), QStringLiteral("cantidadEdit"), panel);
         q->setFixedWidth(90);
         top->addWidget(q, 0, Qt::AlignTop);
         auto* unitLabel = label(m_state.rowUnit(r), "hint", panel);
+        unitLabel->setObjectName(QStringLiteral("unidadLabel"));
         unitLabel->setWordWrap(false);
         unitLabel->setMinimumHeight(q->sizeHint().height());
         top->addWidget(unitLabel, 0, Qt::AlignTop);
@@ -221,8 +228,10 @@ QWidget* PlatoModal::makeRow(int index)
     remove->setObjectName(QStringLiteral("quitarFilaButton"));
     top->addWidget(remove, 0, Qt::AlignTop);
     connect(remove, &QPushButton::clicked, this, [this, rowIndex] {
-        m_state.removeRow(rowIndex());
-        rebuildRowsLater();
+        const int i = rowIndex();
+        m_state.removeRow(i);
+        retire(m_rowsBox->itemAt(i)->widget());
+        refreshPreview();
     });
     box->addLayout(top);
     if (!r.nuevo)
@@ -248,7 +257,8 @@ QWidget* PlatoModal::makeRow(int index)
         icon->setText(e);
     });
     auto* nameRow = new QHBoxLayout;
-    auto* nName = field(r.nName, QStringLiteral("Nombre (ej: Tocineta)"), QStringLiteral("nuevoNombreEdit"), panel);
+    auto* nName =
+        field(r.nName, QStringLiteral("Nombre (ej: Tocineta)"), QStringLiteral("nuevoNombreEdit"), panel);
     nameRow->addWidget(nName, 1);
     auto* unit = new QComboBox(panel);
     unit->setObjectName(QStringLiteral("unidadCombo"));
@@ -282,16 +292,9 @@ QWidget* PlatoModal::makeRow(int index)
         m_state.rows[rowIndex()].nCost = t;
         refreshPreview();
     });
-    connect(stock, &QLineEdit::textEdited, this, [this, rowIndex](const QString& t) {
-        m_state.rows[rowIndex()].nStock = t;
-    });
+    connect(stock, &QLineEdit::textEdited, this,
+            [this, rowIndex](const QString& t) { m_state.rows[rowIndex()].nStock = t; });
     return panel;
-}
-
-void PlatoModal::rebuildRowsLater()
-{
-    // The button that asked is inside the rows being rebuilt.
-    QMetaObject::invokeMethod(this, &PlatoModal::rebuildRows, Qt::QueuedConnection);
 }
 
 void PlatoModal::rebuildRows()
@@ -302,7 +305,32 @@ void PlatoModal::rebuildRows()
         m_rowsBox->addWidget(row);
         row->show();
     }
+    orderTabs(this); // rows made after the footer come after it in the focus chain
     refreshPreview();
+}
+
+QWidget* PlatoModal::replaceRow(int index)
+{
+    QWidget* old = m_rowsBox->itemAt(index)->widget();
+    QWidget* fresh = makeRow(index);
+    m_rowsBox->insertWidget(index, fresh);
+    fresh->show();
+    retire(old); // may be the row whose button is still emitting
+    orderTabs(this);
+    refreshPreview();
+    return fresh;
+}
+
+void PlatoModal::addRow()
+{
+    m_state.addRow();
+    QWidget* row = makeRow(static_cast<int>(m_state.rows.size()) - 1);
+    m_rowsBox->addWidget(row);
+    row->show();
+    orderTabs(this);
+    refreshPreview();
+    if (auto* search = row->findChild<QLineEdit*>(QStringLiteral("pickerSearchEdit")))
+        search->setFocus(Qt::OtherFocusReason);
 }
 
 void PlatoModal::refreshPreview()
@@ -316,9 +344,10 @@ void PlatoModal::refreshPreview()
         const QString c = QString::fromLatin1(FZ_COLOR(s->nivel));
         m_pill->setText(QStringLiteral("● ") + semaforoText(*s));
         // The level's colour at alpha 0x1f (Qt writes alpha first).
-        m_pill->setStyleSheet(QStringLiteral("color: %1; background: #1f%2; border-radius: 12px; padding: 5px 12px; "
-                                             "font-weight: 700;")
-                                  .arg(c, c.mid(1)));
+        m_pill->setStyleSheet(
+            QStringLiteral("color: %1; background: #1f%2; border-radius: 12px; padding: 5px 12px; "
+                           "font-weight: 700;")
+                .arg(c, c.mid(1)));
     }
     m_save->setText(m_state.saveText());
     m_save->setEnabled(m_state.puedeGuardar());

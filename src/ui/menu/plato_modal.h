@@ -14,8 +14,8 @@ class PlatoModal : public Overlay
 {
     Q_OBJECT
 public:
-    PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& platos, Ptr<Plato> editando, SemaforoCfg cfg,
-               QWidget* over);
+    PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& platos, Ptr<Plato> editando,
+               SemaforoCfg cfg, QWidget* over);
 
     PlatoEditorState& state() { return m_state; }
 
@@ -23,11 +23,14 @@ signals:
     void saved(const kelu::Plato& plato, const kelu::Lista<kelu::Ingrediente>& nuevos);
 
 public slots:
+    // Every row built again from the state, after it was changed from outside the dialog.
     void rebuildRows();
 
 private:
     QWidget* makeRow(int index);
-    void rebuildRowsLater();
+    // Only the row that changed is built again: the others keep what is typed in them.
+    QWidget* replaceRow(int index);
+    void addRow();
     void refreshPreview();
     void save();
 

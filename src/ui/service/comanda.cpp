@@ -8,6 +8,7 @@
 #include "print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
+#include "ui/frame/overlay.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -27,7 +28,8 @@ QPushButton* choice(const QString& text, bool chosen, QWidget* parent)
     return b;
 }
 
-QWidget* stepper(const QString& value, const QString& name, QWidget* parent, QPushButton** minus, QPushButton** plus)
+QWidget* stepper(const QString& value, const QString& name, QWidget* parent, QPushButton** minus,
+                 QPushButton** plus)
 {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
@@ -58,9 +60,6 @@ Comanda::Comanda(AppData& data, PrintService& print, const Ptr<Mesa>& mesa, bool
     setObjectName(QStringLiteral("comandaScreen"));
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
-    m_toastTimer.setSingleShot(true);
-    m_toastTimer.setInterval(2800);
-    connect(&m_toastTimer, &QTimer::timeout, this, [this] { retire(m_toast); });
     rebuild();
 }
 
@@ -86,10 +85,11 @@ QWidget* Comanda::orderView()
     auto* box = new QVBoxLayout(view);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
-    box->addWidget(new H(QStringLiteral("🧾 Nueva comanda"),
-                         QStringLiteral("Elige la mesa y agrega platos a su cuenta, o cobra de una para llevar o "
-                                        "delivery. Al agregar, el inventario baja solo."),
-                         view));
+    box->addWidget(
+        new H(QStringLiteral("🧾 Nueva comanda"),
+              QStringLiteral("Elige la mesa y agrega platos a su cuenta, o cobra de una para llevar o "
+                             "delivery. Al agregar, el inventario baja solo."),
+              view));
     auto* columns = new QBoxLayout(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     columns->setSpacing(16);
     auto* left = new QVBoxLayout;
@@ -169,7 +169,8 @@ QWidget* Comanda::orderCard()
     card->setObjectName(QStringLiteral("comandaCard"));
     auto* b = card->body();
     b->setSpacing(10);
-    const QString title = QStringLiteral("Comanda") + (m_state.origen ? QStringLiteral(" · ") + *m_state.origen : QString());
+    const QString title =
+        QStringLiteral("Comanda") + (m_state.origen ? QStringLiteral(" · ") + *m_state.origen : QString());
     auto* titleLabel = label(title, "h2", card);
     titleLabel->setObjectName(QStringLiteral("comandaTitleLabel"));
     b->addWidget(titleLabel);
@@ -212,13 +213,16 @@ QWidget* Comanda::orderCard()
     const auto pack = m_state.empaque(cfg, mesaOrder);
     const double ganancia = cobrar - (m_state.costo(m_data.platos.value(), m_data.ings.value()) + pack.costo);
     auto* amountRow = new QHBoxLayout;
-    amountRow->addWidget(label(mesaOrder ? QStringLiteral("Esta comanda") : QStringLiteral("Total"), "body", card), 1);
+    amountRow->addWidget(
+        label(mesaOrder ? QStringLiteral("Esta comanda") : QStringLiteral("Total"), "body", card), 1);
     auto* amount = label(QStringLiteral("$") + fmt(cobrar), "price", card);
     amount->setObjectName(QStringLiteral("totalLabel"));
     amount->setWordWrap(false);
     amountRow->addWidget(amount);
     b->addLayout(amountRow);
-    auto* bs = label(QStringLiteral("Bs ") + fmt(cobrar * BCV()) + QStringLiteral(" · ganancia $") + fmt(ganancia), "hint", card);
+    auto* bs =
+        label(QStringLiteral("Bs ") + fmt(cobrar * BCV()) + QStringLiteral(" · ganancia $") + fmt(ganancia),
+              "hint", card);
     bs->setObjectName(QStringLiteral("bsLabel"));
     b->addWidget(bs);
 
@@ -230,7 +234,8 @@ QWidget* Comanda::orderCard()
     }
     auto* kitchen = button(QStringLiteral("🖨️ Imprimir comanda para cocina"), "secondary", card);
     kitchen->setObjectName(QStringLiteral("imprimirCocinaButton"));
-    connect(kitchen, &QPushButton::clicked, this, [this] { m_print.imprimirComanda(m_state.comandaCocina()); });
+    connect(kitchen, &QPushButton::clicked, this,
+            [this] { m_print.imprimirComanda(m_state.comandaCocina()); });
     b->addWidget(kitchen);
 
     if (mesaOrder) {
@@ -242,9 +247,10 @@ QWidget* Comanda::orderCard()
             ya->addWidget(prev);
             b->addLayout(ya);
         }
-        b->addWidget(label(QStringLiteral("Se suma a la cuenta de la mesa. El cobro (con IVA y servicio) se hace al "
-                                          "cerrarla."),
-                           "hint", card));
+        b->addWidget(
+            label(QStringLiteral("Se suma a la cuenta de la mesa. El cobro (con IVA y servicio) se hace al "
+                                 "cerrarla."),
+                  "hint", card));
         auto* add = button(QStringLiteral("Agregar a la cuenta de ") + *m_state.origen, "primary", card);
         add->setObjectName(QStringLiteral("agregarCuentaButton"));
         add->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), colors::INK, 16, 2, devicePixelRatioF())));
@@ -261,9 +267,10 @@ QWidget* Comanda::orderCard()
     auto* packText = new QVBoxLayout;
     packText->setSpacing(0);
     packText->addWidget(label(QStringLiteral("📦 Empaque para llevar"), "body", box));
-    packText->addWidget(label((pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) + fmt(pack.unit) +
-                                  QStringLiteral(" c/u"),
-                              "hint", box));
+    packText->addWidget(
+        label((pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) +
+                  fmt(pack.unit) + QStringLiteral(" c/u"),
+              "hint", box));
     packRow->addLayout(packText, 1);
     QPushButton *minus = nullptr, *plus = nullptr;
     packRow->addWidget(stepper(QString::number(m_state.emp), QStringLiteral("empaque"), box, &minus, &plus));
@@ -277,10 +284,11 @@ QWidget* Comanda::orderCard()
     });
     bx->addLayout(packRow);
     if (m_state.emp > 0) {
-        auto* note = label(pack.cobrar ? QStringLiteral("+$") + fmt(pack.cobrado) + QStringLiteral(" al total")
-                                       : QStringLiteral("+$") + fmt(pack.costo) +
-                                             QStringLiteral(" al costo · no se le cobra al cliente"),
-                           "hint", box);
+        auto* note =
+            label(pack.cobrar ? QStringLiteral("+$") + fmt(pack.cobrado) + QStringLiteral(" al total")
+                              : QStringLiteral("+$") + fmt(pack.costo) +
+                                    QStringLiteral(" al costo · no se le cobra al cliente"),
+                  "hint", box);
         note->setObjectName(QStringLiteral("empaqueNotaLabel"));
         setTone(note, pack.cobrar ? "green" : "amber");
         bx->addWidget(note);
@@ -298,7 +306,8 @@ QWidget* Comanda::orderCard()
         pb->setObjectName(QStringLiteral("metodoButton"));
         pb->setProperty("method", key);
         const QColor c(QString::fromLatin1(m.color));
-        pb->setIcon(QIcon(iconPixmap(QString::fromLatin1(m.icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
+        pb->setIcon(
+            QIcon(iconPixmap(QString::fromLatin1(m.icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
         if (chosen)
             pb->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; background: %2;")
                                   .arg(c.name(), Theme::css(QColor(c.red(), c.green(), c.blue(), 26))));
@@ -331,8 +340,8 @@ void Comanda::agregarAMesa()
 
 void Comanda::cobrar()
 {
-    auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(), m_data.mesas.value(),
-                            m_data.empaque.value(), BCV());
+    auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(),
+                            m_data.mesas.value(), m_data.empaque.value(), BCV());
     if (!r)
         return;
     // The sale and the stock it used are stored together, then the done view shows.
@@ -365,12 +374,27 @@ QWidget* Comanda::doneView()
         l->setAlignment(Qt::AlignCenter);
         b->addWidget(l);
     }
+    // Bs • the method's icon and name • the origin.
     const auto* pm = payMethod(d.method);
-    auto* line = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" • ") + (pm ? pm->name : d.method) +
-                           QStringLiteral(" • ") + d.origen,
-                       "sub", card);
-    line->setAlignment(Qt::AlignCenter);
-    b->addWidget(line);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addStretch();
+    auto* bs = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" •"), "sub", card);
+    bs->setObjectName(QStringLiteral("doneBsLabel"));
+    bs->setWordWrap(false);
+    line->addWidget(bs);
+    if (pm) {
+        auto* icon = new Icon(QString::fromLatin1(pm->icon), 16, card);
+        icon->setObjectName(QStringLiteral("metodoIcon"));
+        icon->setTint(Icon::Tint::Text2);
+        line->addWidget(icon);
+    }
+    auto* method = label((pm ? pm->name : d.method) + QStringLiteral(" • ") + d.origen, "sub", card);
+    method->setObjectName(QStringLiteral("metodoLabel"));
+    method->setWordWrap(false);
+    line->addWidget(method);
+    line->addStretch();
+    b->addLayout(line);
     auto* gain = label(QStringLiteral("Ganancia: $") + fmt(d.ganancia), "body", card);
     gain->setObjectName(QStringLiteral("gananciaLabel"));
     gain->setAlignment(Qt::AlignCenter);
@@ -398,7 +422,8 @@ QWidget* Comanda::doneView()
     auto* buttons = new QHBoxLayout;
     auto* print = button(QStringLiteral("Imprimir recibo"), "secondary", card);
     print->setObjectName(QStringLiteral("imprimirReciboButton"));
-    print->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    print->setIcon(
+        QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
     connect(print, &QPushButton::clicked, this, [this] {
         if (m_state.done)
             m_print.imprimirRecibo(m_state.done->recibo);
@@ -417,8 +442,8 @@ QWidget* Comanda::doneView()
 
 void Comanda::showToast(const AvisoMesa& aviso)
 {
-    retire(m_toast);
-    auto* pill = new QFrame(m_toastHost);
+    // A new notice replaces the one shown; it goes when its time is up or when this screen goes.
+    auto* pill = new Notice(m_toastHost, 2800);
     pill->setObjectName(QStringLiteral("avisoMesa"));
     pill->setProperty("panel", true);
     auto* row = new QHBoxLayout(pill);
@@ -427,7 +452,8 @@ void Comanda::showToast(const AvisoMesa& aviso)
     check->setAlignment(Qt::AlignCenter);
     check->setFixedSize(24, 24);
     row->addWidget(check);
-    auto* text = label(QStringLiteral("Agregado a ") + aviso.mesa + QStringLiteral(" · cuenta"), "body", pill);
+    auto* text =
+        label(QStringLiteral("Agregado a ") + aviso.mesa + QStringLiteral(" · cuenta"), "body", pill);
     text->setObjectName(QStringLiteral("avisoLabel"));
     text->setWordWrap(false);
     row->addWidget(text);
@@ -437,12 +463,7 @@ void Comanda::showToast(const AvisoMesa& aviso)
     amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
     setTone(amount, "coral");
     row->addWidget(amount);
-    pill->adjustSize();
-    pill->move((m_toastHost->width() - pill->width()) / 2, 18);
-    pill->show();
-    pill->raise();
-    m_toast = pill;
-    m_toastTimer.start();
+    pill->place();
 }
 
 } // namespace kelu

@@ -4,7 +4,6 @@
 #include "pick_grid.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -20,7 +19,8 @@ class Comanda : public QWidget
 {
     Q_OBJECT
 public:
-    // toastHost is the widget the notice after adding to a table is drawn over.
+    // toastHost is the widget the notice after adding to a table is drawn over; the notice goes
+    // away by itself, or with this screen.
     Comanda(AppData& data, PrintService& print, const Ptr<Mesa>& mesa, bool narrow, QWidget* toastHost,
             QWidget* parent = nullptr);
 
@@ -46,8 +46,6 @@ private:
     ComandaState m_state;
     QVBoxLayout* m_box;
     QPointer<PickGrid> m_grid;
-    QPointer<QWidget> m_toast;
-    QTimer m_toastTimer;
 };
 
 } // namespace kelu

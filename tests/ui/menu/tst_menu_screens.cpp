@@ -9,9 +9,14 @@
 #include "ui/menu/menu.h"
 #include "ui/menu/plato_modal.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kelu;
@@ -54,6 +59,31 @@ class TstMenuScreens : public QObject, public AppFixture
                                   mkPlato(2, "Jugo", "Bebidas", 2, {})});
     }
 
+    PlatoModal* openCreate()
+    {
+        m_app->go(QStringLiteral("menu"));
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("agregarPlatoButton")), Qt::LeftButton);
+        return find<PlatoModal>(QStringLiteral("platoModal"));
+    }
+    // The recipe rows' pickers, top to bottom.
+    static QList<IngredientePicker*> pickers(QWidget* modal)
+    {
+        auto list = modal->findChildren<IngredientePicker*>(QStringLiteral("ingredientePicker"));
+        list.removeIf([](QWidget* w) { return !w->isVisible(); });
+        std::sort(list.begin(), list.end(), [modal](QWidget* a, QWidget* b) {
+            return a->mapTo(modal, QPoint()).y() < b->mapTo(modal, QPoint()).y();
+        });
+        return list;
+    }
+    static QStringList shownItems(IngredientePicker* picker)
+    {
+        QStringList out;
+        for (auto* b : picker->findChildren<QPushButton*>(QStringLiteral("pickItemButton")))
+            if (b->isVisible())
+                out.append(b->text());
+        return out;
+    }
+
 private slots:
     void init() { start(); }
     void cleanup() { stop(); }
@@ -87,7 +117,8 @@ private slots:
         // Hiding costs lasts only while the screen is shown.
         click(find<QPushButton>(QStringLiteral("verCostosButton")));
         QTRY_VERIFY(!grids()[0]->texts(0).contains(QStringLiteral("Costo $0.88")));
-        QCOMPARE(find<QPushButton>(QStringLiteral("verCostosButton"))->text(), QStringLiteral("👁 Mostrar costos"));
+        QCOMPARE(find<QPushButton>(QStringLiteral("verCostosButton"))->text(),
+                 QStringLiteral("👁 Mostrar costos"));
         m_app->go(QStringLiteral("home"));
         m_app->go(QStringLiteral("menu"));
         QVERIFY(grids()[0]->texts(0).contains(QStringLiteral("Costo $0.88")));
@@ -136,7 +167,8 @@ private slots:
         QVERIFY(modal);
         m_p->store().flush();
         QVERIFY(m_p->store().text(keys::finanzas)); // read when the editor opens, and written back
-        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(), QStringLiteral("Nuevo plato 🍳"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(),
+                 QStringLiteral("Nuevo plato 🍳"));
         auto* save = modal->findChild<QPushButton*>(QStringLiteral("guardarPlatoButton"));
         QVERIFY(!save->isEnabled());
         QCOMPARE(save->text(), QStringLiteral("Completa nombre, precio e ingrediente"));
@@ -152,8 +184,10 @@ private slots:
         type(QStringLiteral("nuevoCantidadEdit"), QStringLiteral("180"));
         type(QStringLiteral("nuevoCostoEdit"), QStringLiteral("0.0031"));
         type(QStringLiteral("nuevoStockEdit"), QStringLiteral("2000"));
-        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("costoRecetaLabel"))->text(), QStringLiteral("$0.56"));
-        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("semaforoLabel"))->text(), QStringLiteral("● 91% · margen sano"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("costoRecetaLabel"))->text(),
+                 QStringLiteral("$0.56"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("semaforoLabel"))->text(),
+                 QStringLiteral("● 91% · margen sano"));
         QVERIFY(save->isEnabled());
         QCOMPARE(save->text(), QStringLiteral("Guardar plato ✓"));
         click(save);
@@ -176,7 +210,8 @@ private slots:
         m_app->go(QStringLiteral("menu"));
         clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Editar));
         auto* modal = find<PlatoModal>(QStringLiteral("platoModal"));
-        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(), QStringLiteral("Editar plato"));
+        QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("editorTitleLabel"))->text(),
+                 QStringLiteral("Editar plato"));
         const auto rows = modal->findChildren<QWidget*>(QStringLiteral("recetaRow"));
         QCOMPARE(rows.size(), 2);
         for (auto* x : modal->findChildren<QPushButton*>(QStringLiteral("quitarFilaButton")))
@@ -186,6 +221,129 @@ private slots:
         click(modal->findChild<QPushButton*>(QStringLiteral("cancelarButton")));
         QTRY_VERIFY(!find(QStringLiteral("platoModal")));
         QCOMPARE(m_app->data().platos.value()[0]->recipe.size(), 2);
+    }
+
+    // The picker deleted and built every entry of its list again at each keystroke.
+    void pickerRebuiltListOnEveryKeystroke()
+    {
+        seed();
+        auto* picker = openCreate()->findChild<IngredientePicker*>(QStringLiteral("ingredientePicker"));
+        QList<QPointer<QPushButton>> entries;
+        for (auto* b : picker->findChildren<QPushButton*>(QStringLiteral("pickItemButton")))
+            entries.append(b);
+        entries.append(picker->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton")));
+        QCOMPARE(entries.size(), 4);
+        auto* search = picker->findChild<QLineEdit*>(QStringLiteral("pickerSearchEdit"));
+        QTest::keyClicks(search, QStringLiteral("QUE"));
+        QCOMPARE(shownItems(picker), QStringList{QStringLiteral("🧀  Queso blanco")});
+        QTest::keyClicks(search, QStringLiteral("zz"));
+        QVERIFY(shownItems(picker).isEmpty());
+        QPointer<QLabel> none = picker->findChild<QLabel*>(QStringLiteral("sinCoincidenciasLabel"));
+        QVERIFY(none && none->isVisible());
+        QCOMPARE(none->text(), QStringLiteral("Sin coincidencias para “QUEzz”."));
+        search->clear();
+        QCOMPARE(shownItems(picker).size(), 3);
+        QVERIFY(none && !none->isVisible());
+        for (const auto& e : entries)
+            QVERIFY(e); // the same entries, shown or hidden
+        QVERIFY(entries.last()->isVisible());
+    }
+
+    // The list was about 72 px tall: two entries, and "Nuevo ingrediente…" out of sight.
+    void pickerListHidNuevoIngrediente_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("three ingredients fit") << 3;
+        QTest::addRow("twelve scroll") << 12;
+    }
+    void pickerListHidNuevoIngrediente()
+    {
+        QFETCH(int, count);
+        Lista<Ingrediente> ings;
+        for (int i = 0; i < count; ++i)
+            ings.push_back(mkIng(QByteArray("i" + QByteArray::number(i)).constData(),
+                                 QByteArray("Ingrediente " + QByteArray::number(i)).constData(), "g", 100,
+                                 0.01));
+        m_app->data().ings.set(ings);
+        auto* picker = openCreate()->findChild<IngredientePicker*>(QStringLiteral("ingredientePicker"));
+        auto* scroll = picker->findChild<QScrollArea*>();
+        auto* nuevo = picker->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton"));
+        QTRY_VERIFY(scroll->isVisible() && nuevo->isVisible());
+        QVERIFY(scroll->height() <= 172);
+        const int content = scroll->widget()->sizeHint().height();
+        if (content <= 172) {
+            QCOMPARE(scroll->height(), content);
+            const QRect r(nuevo->mapTo(scroll->viewport(), QPoint()), nuevo->size());
+            QVERIFY(scroll->viewport()->rect().contains(r));
+        } else {
+            QCOMPARE(scroll->height(), 172);
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        }
+        QCOMPARE(content > 172, count > 3);
+    }
+
+    // Any change of one row built every row again, so an open picker lost what was typed in it.
+    void openPickerLostSearchWhenAnotherRowChanged()
+    {
+        seed();
+        auto* modal = openCreate();
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("agregarFilaButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(pickers(modal).size(), 2);
+        auto* second = pickers(modal)[1];
+        QTest::keyClicks(second->findChild<QLineEdit*>(QStringLiteral("pickerSearchEdit")),
+                         QStringLiteral("agua"));
+        QCOMPARE(shownItems(second).size(), 1);
+        // The first row picks Harina, then a third row is added.
+        auto* first = pickers(modal)[0];
+        QTest::mouseClick(first->findChildren<QPushButton*>(QStringLiteral("pickItemButton"))[0],
+                          Qt::LeftButton);
+        QTRY_VERIFY(pickers(modal)[0]->state().showsChip());
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("agregarFilaButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(pickers(modal).size(), 3);
+        auto* kept = pickers(modal)[1];
+        QCOMPARE(kept->findChild<QLineEdit*>(QStringLiteral("pickerSearchEdit"))->text(),
+                 QStringLiteral("agua"));
+        QCOMPARE(shownItems(kept), QStringList{QStringLiteral("🥑  Aguacate")});
+    }
+
+    // A row with no ingredient chosen showed a "Cant." field.
+    void quantityFieldOnRowWithoutIngredient_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("field");
+        QTest::addColumn<QString>("unit");
+        QTest::addRow("empty row") << "empty" << false << "";
+        QTest::addRow("ingredient chosen") << "chosen" << true << "g";
+        QTest::addRow("ingredient missing from the list") << "missing" << true << "";
+    }
+    void quantityFieldOnRowWithoutIngredient()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, field);
+        QFETCH(QString, unit);
+        seed();
+        PlatoModal* modal = nullptr;
+        if (row == QLatin1String("missing")) {
+            m_app->data().platos.set({mkPlato(1, "Arepa", "Entradas", 6, {{"gone", 120}})});
+            m_app->go(QStringLiteral("menu"));
+            clickAt(grids()[0], grids()[0]->hitRect(0, DishGrid::Hit::Editar));
+            modal = find<PlatoModal>(QStringLiteral("platoModal"));
+        } else {
+            modal = openCreate();
+            if (row == QLatin1String("chosen"))
+                QTest::mouseClick(modal->findChildren<QPushButton*>(QStringLiteral("pickItemButton"))[0],
+                                  Qt::LeftButton);
+        }
+        QVERIFY(modal);
+        QTRY_COMPARE(modal->findChildren<QWidget*>(QStringLiteral("recetaRow")).size(), 1);
+        QTRY_COMPARE(bool(modal->findChild<QLineEdit*>(QStringLiteral("cantidadEdit"))), field);
+        if (field) {
+            auto* u = modal->findChild<QLabel*>(QStringLiteral("unidadLabel"));
+            QVERIFY(u);
+            QCOMPARE(u->text(), unit);
+        }
     }
 
     void inventoryScreen()
@@ -237,7 +395,8 @@ private slots:
     {
         m_app->lock().open();
         m_app->go(QStringLiteral("inventario"));
-        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(), QStringLiteral("Ningún ingrediente coincide con “”."));
+        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(),
+                 QStringLiteral("Ningún ingrediente coincide con “”."));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "../menu/menu_fixture.h"
+#include "model/bcv.h"
+#include "model/money.h"
 #include "store/key_catalog.h"
 #include "ui/app_fixture.h"
+#include "ui/frame/icons.h"
 #include "ui/service/comanda.h"
 #include "ui/service/pick_grid.h"
 #include "ui/service/print_service.h"
@@ -44,7 +47,8 @@ private slots:
         start();
         m_printed.clear();
         app().print().setBackend([this](const Documento& d) { m_printed.append(d); });
-        app().data().ings.set({mkIng("queso", "Queso", "g", 150, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002)});
+        app().data().ings.set(
+            {mkIng("queso", "Queso", "g", 150, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002)});
         app().data().platos.set({mkPlato(1, "Tequeños", "Entradas", 5, {{"queso", 100}, {"harina", 50}})});
         Mesa m;
         m.id = 1;
@@ -67,17 +71,26 @@ private slots:
         clickButton(QStringLiteral("origenButton"), QStringLiteral("origen"), QStringLiteral("Para llevar"));
         QTRY_VERIFY(find(QStringLiteral("cobrarButton")));
         QVERIFY(!find<QPushButton>(QStringLiteral("cobrarButton"))->isEnabled());
-        QCOMPARE(find<QPushButton>(QStringLiteral("cobrarButton"))->text(), QStringLiteral("Elige el método de pago"));
+        QCOMPARE(find<QPushButton>(QStringLiteral("cobrarButton"))->text(),
+                 QStringLiteral("Elige el método de pago"));
         clickButton(QStringLiteral("empaqueMasButton"));
         QTRY_COMPARE(textOf(QStringLiteral("empaqueNotaLabel")), QStringLiteral("+$0.50 al total"));
         clickButton(QStringLiteral("imprimirCocinaButton"));
         QTRY_COMPARE(m_printed.size(), 1);
         QCOMPARE(m_printed[0].nombre, QStringLiteral("COMANDA"));
         clickButton(QStringLiteral("metodoButton"), QStringLiteral("method"), QStringLiteral("zelle"));
-        QTRY_COMPARE(find<QPushButton>(QStringLiteral("cobrarButton"))->text(), QStringLiteral("Cobrar $10.50 →"));
+        QTRY_COMPARE(find<QPushButton>(QStringLiteral("cobrarButton"))->text(),
+                     QStringLiteral("Cobrar $10.50 →"));
         clickButton(QStringLiteral("cobrarButton"));
         QTRY_VERIFY(find(QStringLiteral("doneView")));
         QCOMPARE(textOf(QStringLiteral("cobradoLabel")), QStringLiteral("$10.50"));
+        // Bs, the method with its icon, the origin.
+        auto* icon = find<Icon>(QStringLiteral("metodoIcon"));
+        QVERIFY(icon && icon->isVisible());
+        QCOMPARE(icon->name(), QStringLiteral("banknote"));
+        QCOMPARE(textOf(QStringLiteral("doneBsLabel")),
+                 QStringLiteral("Bs ") + fmt(10.5 * BCV()) + QStringLiteral(" •"));
+        QCOMPARE(textOf(QStringLiteral("metodoLabel")), QStringLiteral("Zelle • Para llevar"));
         QCOMPARE(textOf(QStringLiteral("descontadoLabel")), QStringLiteral("🧀 Queso"));
         QCOMPARE(app().data().ventas.value().size(), 1u);
         QCOMPARE(app().data().ings.value()[0]->stock, 0.0);
@@ -94,6 +107,30 @@ private slots:
         QCOMPARE(PickGrid::badge(comanda()->grid()->item(0).portions), QStringLiteral("Agotado"));
     }
 
+    // The notice's timer belonged to the screen: leaving within 2.8 s left the notice on top of
+    // every later screen, and later notices stacked on it.
+    void tableNoticeOutlivedItsScreen()
+    {
+        auto shownNotices = [this] {
+            int n = 0;
+            for (auto* w : all(QStringLiteral("avisoMesa")))
+                n += w->isVisible() ? 1 : 0;
+            return n;
+        };
+        for (int round = 0; round < 2; ++round) {
+            app().data().ings.set(
+                {mkIng("queso", "Queso", "g", 150, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002)});
+            app().irComanda(app().data().mesas.value()[0]);
+            pick(0);
+            QTRY_VERIFY(find(QStringLiteral("agregarCuentaButton")));
+            clickButton(QStringLiteral("agregarCuentaButton"));
+            QTRY_COMPARE(shownNotices(), 1);
+            app().go(QStringLiteral("mesas"));
+            QCOMPARE(shownNotices(), 0);
+            QTRY_VERIFY(all(QStringLiteral("avisoMesa")).isEmpty());
+        }
+    }
+
     void tableAccount()
     {
         app().irComanda(app().data().mesas.value()[0]);
@@ -102,7 +139,8 @@ private slots:
         pick(0);
         QTRY_VERIFY(find(QStringLiteral("agregarCuentaButton")));
         QVERIFY(!find(QStringLiteral("cobrarButton")));
-        QCOMPARE(find<QPushButton>(QStringLiteral("agregarCuentaButton"))->text(), QStringLiteral("Agregar a la cuenta de Mesa 1"));
+        QCOMPARE(find<QPushButton>(QStringLiteral("agregarCuentaButton"))->text(),
+                 QStringLiteral("Agregar a la cuenta de Mesa 1"));
         clickButton(QStringLiteral("agregarCuentaButton"));
         QTRY_VERIFY(find(QStringLiteral("avisoMesa")));
         QCOMPARE(textOf(QStringLiteral("avisoLabel")), QStringLiteral("Agregado a Mesa 1 · cuenta"));
@@ -114,7 +152,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("avisoMesa")), 4000); // gone after 2.8 s
         // Leaving the screen drops a half-built order.
         app().go(QStringLiteral("home"));
-        app().data().ings.set({mkIng("queso", "Queso", "g", 1500, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002)});
+        app().data().ings.set(
+            {mkIng("queso", "Queso", "g", 1500, 0.01), mkIng("harina", "Harina", "g", 1000, 0.002)});
         app().irComanda();
         pick(0);
         QTRY_COMPARE(comanda()->state().cart.size(), 1);
