@@ -291,6 +291,28 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
     }
 
+    // Escape is the keyboard's way out, like "Cancelar": nothing saved, the lock unchanged.
+    void escapeClosesDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("editor") << "editor";
+        QTest::addRow("pin") << "pin";
+    }
+    void escapeClosesDialog()
+    {
+        QFETCH(QString, kind);
+        QString name;
+        open(kind, name);
+        QPointer<QWidget> dialog = find(name);
+        QVERIFY(dialog && dialog->isAncestorOf(focused()));
+        key(Qt::Key_Escape);
+        QVERIFY(!anyVisible(name));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!app().lock().unlocked());
+        QCOMPARE(app().data().platos.value().size(), 2u);
+        QVERIFY(!focused() || focused()->isVisible());
+    }
+
     void oneDishEditorAtATime()
     {
         app().go(QStringLiteral("menu"));
