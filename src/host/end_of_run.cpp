@@ -3,12 +3,8 @@
 #include "main_window.h"
 #include "store/persistence.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSessionManager>
-#include <QTimer>
-#include <memory>
 
 namespace kelu {
 
@@ -34,19 +30,8 @@ void EndOfRun::finish()
 
 void EndOfRun::takeLastBackup()
 {
-    // Waited for: at a session end the program may be stopped as soon as this returns. Only the
-    // backup's answer is awaited here, no input; a backup that never answers is given up on.
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    auto answered = std::make_shared<bool>(false);
-    m_persistence.backups().doBackup([answered, waiting](bool) {
-        *answered = true;
-        if (waiting) waiting->quit();
-    });
-    m_persistence.store().flush();
-    if (*answered) return;
-    QTimer::singleShot(LAST_BACKUP_WAIT_MS, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Waited for: at a session end the program may be stopped as soon as this returns.
+    m_persistence.finalBackup();
 }
 
 void EndOfRun::quitNow()

@@ -20,7 +20,6 @@ class EndOfRun : public QObject
   public:
     EndOfRun(Persistence& persistence, MainWindow& window, QObject* parent = nullptr);
     Q_DISABLE_COPY_MOVE(EndOfRun)
-    static constexpr int LAST_BACKUP_WAIT_MS = 30000;
 
     // The last backup; once per run, as the window's close and the quit that follows both ask.
     void finish();

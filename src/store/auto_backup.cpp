@@ -209,6 +209,12 @@ void AutoBackup::scheduleBackup()
         m_timer.start();
 }
 
+void AutoBackup::waitWritten()
+{
+    m_store.flush(); // the snapshots are taken on the store's thread, then handed to the writer
+    m_writer->waitIdle();
+}
+
 void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
 {
     QPointer<QObject> ctx(context);

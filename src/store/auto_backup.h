@@ -47,6 +47,8 @@ public:
     // copy already holds the same data); with a context, only while the context still exists.
     void doBackup(std::function<void(bool)> done = {}, QObject* context = nullptr);
     bool pending() const { return m_timer.isActive(); }
+    // Waits until every backup asked for so far is written (its answer still arrives later).
+    void waitWritten();
 
 signals:
     void backupDone(bool ok);

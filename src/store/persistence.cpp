@@ -28,7 +28,7 @@ Persistence::~Persistence()
 void Persistence::finalBackup()
 {
     m_backups->doBackup();
-    m_store->flush();
+    m_backups->waitWritten();
 }
 
 } // namespace kelu

@@ -26,7 +26,8 @@ public:
     Store& store() { return *m_store; }
     AutoBackup& backups() { return *m_backups; }
 
-    // Before the user interface goes away: one last backup after every pending write.
+    // Before the user interface goes away: one last backup after every pending write, written when
+    // this returns.
     void finalBackup();
 
 signals:
