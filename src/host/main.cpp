@@ -4,15 +4,19 @@
 #include "main_window.h"
 #include "single_instance.h"
 #include "store/persistence.h"
+#include "store/store_notices.h"
 #include "translations.h"
 #include "ui/frame/app.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -52,7 +56,22 @@ int run(int argc, char** argv)
     }
 
     auto service = std::make_shared<const kelu::BackupService>();
-    kelu::Persistence persistence(kelu::Store::defaultPath(), service);
+    // A store that exists but cannot be opened now is never replaced by an empty one: the owner
+    // retries or leaves.
+    std::unique_ptr<kelu::Persistence> opened;
+    for (;;) {
+        opened = std::make_unique<kelu::Persistence>(kelu::Store::defaultPath(), service);
+        if (opened->store().openState() != kelu::StoreDb::OpenState::Failed)
+            break;
+        QMessageBox box(QMessageBox::Critical, kelu::app::PRODUCT, kelu::openFailedText(opened->store().openError()));
+        QAbstractButton* retry = box.addButton(QStringLiteral("Reintentar"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Salir"), QMessageBox::RejectRole);
+        box.exec();
+        opened.reset();
+        if (box.clickedButton() != retry)
+            return EXIT_SUCCESS;
+    }
+    kelu::Persistence& persistence = *opened;
 
     kelu::MainWindow window;
     auto* app = new kelu::App(persistence);
@@ -64,22 +83,34 @@ int run(int argc, char** argv)
         if (showAlert)
             QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::STORAGE_FULL_TEXT);
     });
+    // Shown while another program holds the file, without stopping the cashier.
+    QPointer<QMessageBox> busyBox;
+    QObject::connect(&persistence, &kelu::Persistence::busy, &window, [&window, &busyBox](bool waiting) {
+        if (waiting && !busyBox) {
+            busyBox = new QMessageBox(QMessageBox::Warning, kelu::app::PRODUCT, kelu::busyText(), QMessageBox::Ok,
+                                      &window);
+            busyBox->setAttribute(Qt::WA_DeleteOnClose);
+            busyBox->setModal(false);
+            busyBox->show();
+        } else if (!waiting && busyBox) {
+            busyBox->close();
+        }
+    });
     window.centreOnScreen();
     window.show();
     window.activateWindow();
 
     const auto state = persistence.store().openState();
-    if (state == kelu::StoreDb::OpenState::Damaged)
+    if (const QStringList damaged = persistence.store().damagedFiles(); !damaged.isEmpty())
         QMessageBox::warning(&window, kelu::app::PRODUCT,
-                             QStringLiteral("Los datos guardados estaban dañados y no se pudieron leer. El archivo se "
-                                            "guardó aparte en:\n%1\n\nKELU empezó con datos nuevos; puedes restaurar "
-                                            "una copia automática desde Administrador.")
-                                 .arg(persistence.store().movedTo()));
-    else if (state == kelu::StoreDb::OpenState::Unavailable)
+                             kelu::damagedText(damaged, persistence.store().movedTo()));
+    if (state == kelu::StoreDb::OpenState::Unavailable)
         QMessageBox::warning(&window, kelu::app::PRODUCT,
                              QStringLiteral("No se pudo abrir el almacenamiento de datos (%1). Los cambios de esta "
                                             "sesión solo quedarán en las copias automáticas.")
                                  .arg(persistence.store().openError()));
+    if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty())
+        QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::unreadableNotice(unreadable));
     if (end.quitting()) // a signal arrived while a start-up message was shown
         return EXIT_SUCCESS;
     return qapp.exec();

@@ -10,6 +10,13 @@ Persistence::Persistence(const QString& storePath, std::shared_ptr<const BackupS
     if (service)
         m_store->post([service](StoreDb&) { service->removeStaleTemps(); });
     connect(m_store.get(), &Store::written, this, [this] { m_backups->scheduleBackup(); });
+    // A change that waits for the file is kept safe in the backups meanwhile.
+    connect(m_store.get(), &Store::held, this, [this] { m_backups->scheduleBackup(); });
+    connect(m_store.get(), &Store::busy, this, [this](bool waiting) {
+        if (waiting)
+            m_backups->doBackup();
+        emit busy(waiting);
+    });
     connect(m_store.get(), &Store::refused, this, [this] {
         m_backups->doBackup();
         const bool first = !m_alertShown;

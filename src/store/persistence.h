@@ -33,6 +33,8 @@ public:
 signals:
     // kelu-storage-full; showAlert is true only for the first refusal of the run.
     void storageFull(bool showAlert);
+    // Another program holds the store's file: changes wait in memory (true), or are stored (false).
+    void busy(bool waiting);
 
 private:
     std::unique_ptr<Store> m_store;

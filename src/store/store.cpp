@@ -145,6 +145,7 @@ void Store::report(StoreDb::Applied result, const QStringList& keys)
         emit refused(keys);
         return;
     case StoreDb::Applied::Busy:
+        emit held(keys);
         if (!m_busy) {
             m_busy = true;
             emit busy(true);

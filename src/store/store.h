@@ -64,6 +64,8 @@ signals:
     void refused(const QStringList& keys);
     // Another program holds the file: changes wait in memory (true) or are all stored again (false).
     void busy(bool waiting);
+    // A write that waits in memory for the file.
+    void held(const QStringList& keys);
 
 private:
     void report(StoreDb::Applied result, const QStringList& keys);

@@ -2,6 +2,8 @@
 #include "store/persistence.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +194,33 @@ private slots:
         p.backups().doBackup([&second](bool) { second = true; });
         QTRY_VERIFY(second);
         QVERIFY(!called);
+    }
+
+    // While another program holds the file, the waiting change is in a backup at once.
+    void changeWaitingForTheFileIsBackedUp()
+    {
+        const QString path = freshPath();
+        Persistence p(path, service());
+        p.store().set(QStringLiteral("kelu_a"), 1);
+        p.store().flush();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QSignalSpy busy(&p, &Persistence::busy);
+            p.store().set(QStringLiteral("kelu_a"), 2);
+            QTRY_COMPARE(busy.count(), 1);
+            QTRY_COMPARE(files().size(), 1);
+            p.backups().waitWritten();
+            const Json j = parseJson(BackupService(folder()).backup_read(files().first()).value().toStdString());
+            QCOMPARE(j["data"]["kelu_a"].get<std::string>(), std::string("2"));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, 5000);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     }
 
     void failedWriteAnswersFalse()

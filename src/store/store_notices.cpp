@@ -1,0 +1,34 @@
+#include "store_notices.h"
+
+namespace kelu {
+
+QString openFailedText(const QString& error)
+{
+    const bool held = error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                      error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+    const QString what = held ? QStringLiteral("Otro programa está usando los datos de KELU, así que no se pueden abrir.")
+                              : QStringLiteral("KELU no pudo abrir sus datos guardados.");
+    return what + QStringLiteral("\n\nError: %1\n\nLos datos no se tocaron. Cierra el otro programa o libera espacio en "
+                                 "el disco y pulsa «Reintentar», o sal y vuelve a abrir KELU más tarde.")
+                      .arg(error.isEmpty() ? QStringLiteral("desconocido") : error);
+}
+
+QString damagedText(const QStringList& files, const QString& justMoved)
+{
+    QString out;
+    if (!justMoved.isEmpty())
+        out = QStringLiteral("Los datos guardados estaban dañados y no se pudieron leer. KELU empezó con datos nuevos; "
+                             "puedes restaurar una copia automática desde Administrador.\n\n");
+    out += QStringLiteral("Archivos de datos dañados guardados aparte (KELU no los usa ni los borra):\n%1\n\nCuando ya "
+                          "no los necesites, bórralos o muévelos de esa carpeta y este aviso dejará de salir.")
+               .arg(files.join(QLatin1Char('\n')));
+    return out;
+}
+
+QString busyText()
+{
+    return QStringLiteral("Otro programa está usando los datos de KELU. Tus cambios quedan en memoria y en las copias "
+                          "de seguridad, y se guardarán solos en cuanto el archivo quede libre.");
+}
+
+} // namespace kelu

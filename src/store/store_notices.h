@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kelu {
+
+// What the owner is told about the state of the stored data, in the program's words.
+
+// The store exists but could not be opened; error is SQLite's own text.
+QString openFailedText(const QString& error);
+// Damaged stores kept aside; justMoved is the one moved aside at this start, if any. Shown at every
+// start while any of them is still there.
+QString damagedText(const QStringList& files, const QString& justMoved);
+// Writes wait in memory because another program holds the file.
+QString busyText();
+
+} // namespace kelu
