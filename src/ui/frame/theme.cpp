@@ -173,6 +173,7 @@ QPushButton[kind="ghost"] { background: transparent; color: @text2; border: 1px 
 QPushButton[kind="ghost"]:hover { color: @text; background: @surface2; }
 QLineEdit { background: @surface2; color: @text; border: 1px solid @line; border-radius: 12px; padding: 10px 12px; font-size: 15px; selection-background-color: @accent; }
 QLineEdit:focus { border: 1px solid @accent; }
+QLineEdit[invalid="true"], QLineEdit[invalid="true"]:focus { border: 1px solid #E5484D; }
 QWidget#sidebar, QWidget#topbar, QWidget#drawer { background: @bg; }
 QWidget#sidebar { border-right: 1px solid @line; }
 QWidget#topbar { border-bottom: 1px solid @line; }

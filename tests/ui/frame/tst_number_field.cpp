@@ -1,5 +1,9 @@
 #include "ui/frame/bcv_editor.h"
 #include "ui/frame/number_field.h"
+#include "ui/frame/theme.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QLineEdit>
 #include <QTest>
@@ -69,6 +73,26 @@ class TstNumberField : public QObject
         QVERIFY(!marked(&field));
         field.setText(QStringLiteral("inf"));
         QVERIFY(marked(&field));
+    }
+
+    // A marked field must look marked, in both themes.
+    void markedFieldShowsIt()
+    {
+        for (const bool light : {false, true}) {
+            Theme::apply(*qApp, light);
+            QLineEdit field(QStringLiteral("4,5"));
+            numberField(&field);
+            field.resize(160, 44);
+            field.ensurePolished();
+            const QImage good = field.grab().toImage();
+            field.setText(QStringLiteral(","));
+            QVERIFY(marked(&field));
+            const QImage bad = field.grab().toImage();
+            // The border row at mid-height, left edge: another colour once marked.
+            const int y = good.height() / 2;
+            QVERIFY2(good.pixelColor(0, y) != bad.pixelColor(0, y) || good.pixelColor(1, y) != bad.pixelColor(1, y),
+                     light ? "light" : "dark");
+        }
     }
 
     // The rate field took "45,5 Bs" and any letter typed into it.
