@@ -66,9 +66,10 @@ void Menu::openEditor(Ptr<Plato> editando)
     // dish is always the one shown, and it stores it in the frame's lists of the moment.
     connect(m_editor, &PlatoModal::saved, this, [this](const Plato& plato, const Lista<Ingrediente>& nuevos) {
         const auto saved = m_state.guardarPlato(m_data.ings.value(), m_data.platos.value(), plato, nuevos);
-        if (!nuevos.empty())
-            m_data.ings.set(saved.ings);
-        m_data.platos.set(saved.platos);
+        if (nuevos.empty())
+            m_data.platos.set(saved.platos);
+        else // the dish never stands without the ingredients its recipe brought
+            m_data.commitPlato(saved.ings, saved.platos);
         m_savedTimer.start();
         rebuildLater();
     });

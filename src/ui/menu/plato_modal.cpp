@@ -7,6 +7,7 @@
 #include "model/money.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
+#include "ui/frame/number_field.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     connect(cat, &QComboBox::currentTextChanged, this, [this](const QString& t) { m_state.cat = t; });
     pair->addWidget(labelled(QStringLiteral("Categoría"), cat, body), 1);
     auto* price = field(m_state.price, QStringLiteral("0.00"), QStringLiteral("precioEdit"), body);
-    price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    numberField(price);
     pair->addWidget(labelled(QStringLiteral("Precio de venta ($)"), price, body), 1);
     b->addLayout(pair);
     connect(price, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -212,6 +213,7 @@ QWidget* PlatoModal::makeRow(int index)
     });
     if (!r.nuevo && !r.ing.isEmpty()) {
         auto* q = field(r.q, QStringLiteral("Cant."), QStringLiteral("cantidadEdit"), panel);
+        numberField(q);
         q->setFixedWidth(90);
         top->addWidget(q, 0, Qt::AlignTop);
         auto* unitLabel = label(m_state.rowUnit(r), "hint", panel);
@@ -268,11 +270,14 @@ QWidget* PlatoModal::makeRow(int index)
     box->addLayout(nameRow);
     auto* nums = new QHBoxLayout;
     auto* q = field(r.q, QStringLiteral("0"), QStringLiteral("nuevoCantidadEdit"), panel);
+    numberField(q);
     nums->addWidget(labelled(QStringLiteral("Cantidad p/ plato"), q, panel));
     auto* cost = field(r.nCost, QStringLiteral("0.00"), QStringLiteral("nuevoCostoEdit"), panel);
+    numberField(cost);
     auto* costBox = labelled(QStringLiteral("Costo $ / ") + r.nUnit, cost, panel);
     nums->addWidget(costBox);
     auto* stock = field(r.nStock, QStringLiteral("0"), QStringLiteral("nuevoStockEdit"), panel);
+    numberField(stock);
     nums->addWidget(labelled(QStringLiteral("Stock inicial"), stock, panel));
     box->addLayout(nums);
     auto* costCaption = costBox->findChild<QLabel*>();

@@ -254,6 +254,7 @@ QWidget* Comanda::orderCard()
         auto* add = button(QStringLiteral("Agregar a la cuenta de ") + *m_state.origen, "primary", card);
         add->setObjectName(QStringLiteral("agregarCuentaButton"));
         add->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), colors::INK, 16, 2, devicePixelRatioF())));
+        add->setEnabled(m_state.cabeEnCuenta(m_data.mesas.value()));
         connect(add, &QPushButton::clicked, this, &Comanda::agregarAMesa);
         b->addWidget(add);
         return card;
@@ -322,7 +323,8 @@ QWidget* Comanda::orderCard()
                                          : QStringLiteral("Elige el método de pago"),
                           "primary", card);
     charge->setObjectName(QStringLiteral("cobrarButton"));
-    charge->setEnabled(m_state.method.has_value());
+    // A charge that does not add up to a finite amount is never offered.
+    charge->setEnabled(m_state.method.has_value() && m_state.cobrable(m_data.platos.value(), m_data.ings.value(), cfg));
     connect(charge, &QPushButton::clicked, this, &Comanda::cobrar);
     b->addWidget(charge);
     return card;

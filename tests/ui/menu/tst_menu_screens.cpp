@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kelu;
@@ -202,6 +203,37 @@ private slots:
         QTRY_COMPARE(grids()[1]->texts(0).first(), QStringLiteral("✓ guardado"));
         QVERIFY(grids()[1]->item(0).card.justSaved);
         QTRY_COMPARE_WITH_TIMEOUT(grids()[1]->texts(0).first(), QStringLiteral("Alcanza p/ 11"), 4000);
+    }
+
+    // "4,5" and "0,003" as typed on a Venezuelan keyboard; letters never get in. The dish and the
+    // new ingredient it brings are stored in one write.
+    void decimalCommaInTheDishEditor()
+    {
+        seed();
+        m_app->go(QStringLiteral("menu"));
+        click(find<QPushButton>(QStringLiteral("agregarPlatoButton")));
+        auto* modal = find<PlatoModal>(QStringLiteral("platoModal"));
+        QVERIFY(modal);
+        type(QStringLiteral("nombreEdit"), QStringLiteral("Cachapa"));
+        type(QStringLiteral("precioEdit"), QStringLiteral("4,5 dolares"));
+        QCOMPARE(modal->findChild<QLineEdit*>(QStringLiteral("precioEdit"))->text(), QStringLiteral("4,5 "));
+        type(QStringLiteral("pickerSearchEdit"), QStringLiteral("maiz"));
+        click(modal->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton")));
+        QTRY_VERIFY(modal->findChild<QLineEdit*>(QStringLiteral("nuevoNombreEdit")));
+        type(QStringLiteral("nuevoNombreEdit"), QStringLiteral("Maiz tierno"));
+        type(QStringLiteral("nuevoCantidadEdit"), QStringLiteral("180"));
+        type(QStringLiteral("nuevoCostoEdit"), QStringLiteral("0,003"));
+        m_p->store().flush();
+        QCoreApplication::processEvents();
+        QSignalSpy written(&m_p->store(), &Store::written);
+        click(modal->findChild<QPushButton*>(QStringLiteral("guardarPlatoButton")));
+        QTRY_VERIFY(!find(QStringLiteral("platoModal")));
+        QCOMPARE(m_app->data().platos.value().back()->price, 4.5);
+        QCOMPARE(m_app->data().ings.value().back()->cost, 0.003);
+        QTRY_COMPARE(written.count(), 1);
+        QStringList keysWritten = written.at(0).at(0).toStringList();
+        keysWritten.sort();
+        QCOMPARE(keysWritten, (QStringList{keys::ings, keys::platos}));
     }
 
     void editorClosesWithoutSaving()
