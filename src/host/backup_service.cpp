@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QStringDecoder>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -144,29 +144,35 @@ void BackupService::removeStaleTemps() const
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(dir.value().toStdU16String()), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        const std::string n = it->path().filename().string();
+        const QString n = QString::fromStdU16String(it->path().filename().u16string());
         std::error_code rm;
-        if (n.rfind(kTempPrefix, 0) == 0 && it->is_regular_file(rm))
+        if (n.startsWith(QLatin1String(kTempPrefix)) && it->is_regular_file(rm))
             fs::remove(it->path(), rm);
     }
 }
 
-Answer<QString> BackupService::backup_read(const QString& name) const
+Answer<QByteArray> BackupService::backup_read_utf8(const QString& name) const
 {
     const auto path = filePath(name);
     if (!path.isOk())
-        return path;
+        return Answer<QByteArray>::fail(path.error());
     QFile f(path.value());
     if (!f.open(QIODevice::ReadOnly))
-        return Answer<QString>::fail(f.errorString());
-    const QByteArray bytes = f.readAll();
+        return Answer<QByteArray>::fail(f.errorString());
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return Answer<QString>::fail(f.errorString());
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return Answer<QString>::fail(QStringLiteral("stream did not contain valid UTF-8"));
-    return Answer<QString>::ok(text);
+        return Answer<QByteArray>::fail(f.errorString());
+    if (!QUtf8StringView(bytes).isValidUtf8())
+        return Answer<QByteArray>::fail(QStringLiteral("stream did not contain valid UTF-8"));
+    return Answer<QByteArray>::ok(std::move(bytes));
+}
+
+Answer<QString> BackupService::backup_read(const QString& name) const
+{
+    const auto bytes = backup_read_utf8(name);
+    if (!bytes.isOk())
+        return Answer<QString>::fail(bytes.error());
+    return Answer<QString>::ok(QString::fromUtf8(bytes.value()));
 }
 
 Answer<QStringList> BackupService::backup_list() const
@@ -187,9 +193,7 @@ Answer<QStringList> BackupService::backup_list() const
 #else
         const std::string raw = it->path().filename().string();
         const QByteArray utf8(raw.data(), static_cast<qsizetype>(raw.size()));
-        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)decoder.decode(utf8);
-        if (decoder.hasError())
+        if (!QUtf8StringView(utf8).isValidUtf8())
             continue; // a name that is not UTF-8 text is skipped
 #endif
         if (utf8.startsWith(kTempPrefix))

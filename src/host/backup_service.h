@@ -13,7 +13,8 @@ class QIODevice;
 namespace kelu {
 
 // Text files in one fixed folder, <per-user data>/com.kelu.pos/copias. Every name is reduced to a
-// safe name, so nothing outside the folder is ever touched. Holds no state; call from one thread.
+// safe name, so nothing outside the folder is ever touched. Holds no state, so any thread may call
+// it; automatic backups call it from their own thread, one command at a time.
 class BackupService
 {
 public:
@@ -27,6 +28,8 @@ public:
     // in memory); write answers false to give up.
     Answer<Nothing> backup_write_with(const QString& name, const std::function<bool(QIODevice&)>& write) const;
     Answer<QString> backup_read(const QString& name) const;
+    // The same as UTF-8 bytes, without a second copy of a large backup.
+    Answer<QByteArray> backup_read_utf8(const QString& name) const;
     Answer<QStringList> backup_list() const;
     Answer<Nothing> backup_delete(const QString& name) const;
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace kelu {
 
@@ -221,21 +222,50 @@ bool JsonDoc::parseValue(std::uint32_t& index, int depth)
     case 'n':
         return literal("null");
     default: {
-        if (c != '-' && (c < '0' || c > '9'))
+        // The JSON grammar exactly, as the full reader has it: no leading zeros, no bare ".5" or
+        // "1.", no words; a number too large for a double makes the text unreadable.
+        const std::size_t size = m_text.size();
+        std::size_t p = m_pos;
+        auto digits = [&] {
+            const std::size_t from = p;
+            while (p < size && m_text[p] >= '0' && m_text[p] <= '9')
+                ++p;
+            return p > from;
+        };
+        if (p < size && m_text[p] == '-')
+            ++p;
+        if (p < size && m_text[p] == '0')
+            ++p;
+        else if (!digits())
             return false;
+        if (p < size && m_text[p] == '.') {
+            ++p;
+            if (!digits())
+                return false;
+        }
+        if (p < size && (m_text[p] == 'e' || m_text[p] == 'E')) {
+            ++p;
+            if (p < size && (m_text[p] == '+' || m_text[p] == '-'))
+                ++p;
+            if (!digits())
+                return false;
+        }
         const char* first = m_text.data() + m_pos;
-        const char* last = m_text.data() + m_text.size();
+        const char* last = m_text.data() + p;
         double v = 0;
         const auto res = std::from_chars(first, last, v);
-        if (res.ec == std::errc::invalid_argument)
+        if (res.ec == std::errc::result_out_of_range) {
+            v = std::strtod(std::string(first, last).c_str(), nullptr); // underflow reads as 0
+            if (!std::isfinite(v))
+                return false;
+        } else if (res.ec != std::errc() || res.ptr != last) {
             return false;
-        if (res.ec == std::errc::result_out_of_range)
-            v = (*first == '-' ? -1.0 : 1.0) * HUGE_VAL;
+        }
         Node& n = m_nodes[index];
         n.type = Type::Number;
         n.num = v;
         n.begin = static_cast<std::uint32_t>(m_pos);
-        m_pos += static_cast<std::size_t>(res.ptr - first);
+        m_pos = p;
         n.end = static_cast<std::uint32_t>(m_pos);
         return true;
     }
@@ -305,13 +335,15 @@ JsonNode JsonNode::field(std::string_view key) const
 {
     if (!is_object())
         return {};
+    // The last member with the key, as the full reader keeps it.
+    JsonNode found;
     for (std::uint32_t i = KELU_NODE.first; i; i = m_doc->node(i).next) {
         const auto& n = m_doc->node(i);
         const auto k = m_doc->text().substr(n.keyBegin, n.keyEnd - n.keyBegin);
         if (n.keyEscaped ? JsonDoc::unescape(k) == key : k == key)
-            return JsonNode(m_doc, i);
+            found = JsonNode(m_doc, i);
     }
-    return {};
+    return found;
 }
 
 #undef KELU_NODE

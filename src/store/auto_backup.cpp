@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace kelu {
@@ -169,14 +170,17 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
     // A copy that would hold exactly what the newest one holds is not written: restarts and idle
     // saves must not push the older, different copies out of the fifteen.
     auto listing = service.backup_list();
-    const QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
+    // Only names this program writes count as the newest copy: "kelu-comida-old.json" sorts last.
+    static const QRegularExpression stamped(QStringLiteral("^kelu-comida-\\d{8}-\\d{6}\\.json$"));
+    QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
+    names = names.filter(stamped);
     const QString newest = names.isEmpty() ? QString() : names.last();
     if (!newest.isEmpty() && last.name != newest) {
         last.name = newest;
         last.hash.clear();
-        const auto text = service.backup_read(newest);
+        const auto text = service.backup_read_utf8(newest);
         if (text.isOk()) {
-            const Json j = parseJson(text.value().toStdString());
+            const Json j = parseJson(std::string_view(text.value().constData(), static_cast<std::size_t>(text.value().size())));
             if (j.is_object() && j.contains("data") && j["data"].is_object())
                 last.hash = backupDataHash(j["data"]);
         }

@@ -4,6 +4,7 @@
 #include "model/records/lista.h"
 #include "store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <optional>
@@ -182,8 +183,11 @@ public:
         m_synced = allObjects;
     }
 
-    // The stored text was there but could not be read; memory holds an empty list.
+    // The stored text was there but could not be read; memory holds an empty list. Stays true
+    // until the list is changed.
     bool unreadable() const { return m_unreadable; }
+    // After a refused or failed write: the next change stores the whole list from memory.
+    void resync() { m_synced = false; }
 
     const Lista<T>& value() const { return m_value; }
     const QString& key() const { return m_key; }
@@ -209,10 +213,17 @@ private:
     {
         StoreOp op;
         op.key = m_key;
+        if (m_unreadable && next.size() == old.size() && std::equal(next.begin(), next.end(), old.begin())) {
+            // Handed back unchanged (a charge passes every list along): the stored text it could
+            // not read stays as it is.
+            op.kind = StoreOp::Kind::Splice;
+            return op;
+        }
         if (!m_synced) {
             op.kind = StoreOp::Kind::List;
             op.items = listTexts(next, 0, next.size());
             m_synced = true;
+            m_unreadable = false;
             return op;
         }
         const std::size_t n = old.size(), m = next.size();

@@ -107,10 +107,21 @@ void Store::setText(const QString& key, std::string text)
 
 void Store::del(const QString& key)
 {
-    StoreOp op;
-    op.kind = StoreOp::Kind::Delete;
-    op.key = key;
-    write({std::move(op)});
+    // A failed deletion is ignored: no alert, no backup; the key stays until it is written again.
+    m_worker->post([this, key] {
+        StoreOp op;
+        op.kind = StoreOp::Kind::Delete;
+        op.key = key;
+        bool ok = false;
+        try {
+            ok = m_db->apply({op}) == StoreDb::Applied::Ok;
+        } catch (...) {
+            m_db->markPending(key);
+        }
+        if (ok)
+            QMetaObject::invokeMethod(
+                this, [this, key] { emit written({key}); }, Qt::QueuedConnection);
+    });
 }
 
 void Store::write(std::vector<StoreOp> ops)
@@ -150,7 +161,8 @@ void Store::report(StoreDb::Applied result, const QStringList& keys)
             m_busy = true;
             emit busy(true);
         }
-        m_retry.start();
+        if (!m_retry.isActive()) // later writes must not put the retry off
+            m_retry.start();
         return;
     }
 }

@@ -139,13 +139,15 @@ StoreDb::OpenResult StoreDb::openAt(const QString& path)
         m_openError = check;
         return OpenResult::Damaged;
     }
+    QString version;
     ok = ok &&
          run(QStringLiteral("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value BLOB, "
                             "list INTEGER NOT NULL DEFAULT 0)")) &&
          run(QStringLiteral("CREATE TABLE IF NOT EXISTS items(key TEXT NOT NULL, seq INTEGER NOT NULL, "
-                            "value BLOB NOT NULL, PRIMARY KEY(key, seq)) WITHOUT ROWID"));
-    if (ok && !load())
-        return OpenResult::Damaged;
+                            "value BLOB NOT NULL, PRIMARY KEY(key, seq)) WITHOUT ROWID")) &&
+         // A store that cannot be written (a read-only file) is found now, not at the first sale.
+         run(QStringLiteral("PRAGMA user_version"), &version) &&
+         run(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt())) && load(&err);
     if (ok)
         return OpenResult::Ok;
     m_openError = errorText(err);
@@ -154,13 +156,18 @@ StoreDb::OpenResult StoreDb::openAt(const QString& path)
     return code == kNotADb || code == kCorrupt ? OpenResult::Damaged : OpenResult::Failed;
 }
 
-bool StoreDb::load()
+bool StoreDb::load(QSqlError* err)
 {
     m_mirror.clear();
     QSqlQuery kv(m_db);
     kv.setForwardOnly(true);
-    if (!kv.exec(QStringLiteral("SELECT key, value, list FROM kv")))
+    auto fail = [err](const QSqlQuery& q) {
+        if (err)
+            *err = q.lastError();
         return false;
+    };
+    if (!kv.exec(QStringLiteral("SELECT key, value, list FROM kv")))
+        return fail(kv);
     while (kv.next()) {
         auto e = std::make_shared<Entry>();
         e->list = kv.value(2).toInt() != 0;
@@ -169,11 +176,11 @@ bool StoreDb::load()
         m_mirror.emplace(kv.value(0).toString(), std::move(e));
     }
     if (kv.lastError().isValid())
-        return false;
+        return fail(kv);
     QSqlQuery it(m_db);
     it.setForwardOnly(true);
     if (!it.exec(QStringLiteral("SELECT key, seq, value FROM items ORDER BY key, seq")))
-        return false;
+        return fail(it);
     QString lastKey;
     Entry* e = nullptr;
     while (it.next()) {
@@ -189,7 +196,7 @@ bool StoreDb::load()
         e->items.push_back(fromBlob(it.value(2)));
     }
     if (it.lastError().isValid())
-        return false;
+        return fail(it);
     m_storedSize.clear();
     m_storedTotal = 0;
     for (const auto& [k, en] : m_mirror) {
@@ -295,6 +302,8 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
     // The mirror always takes the change; the file takes it only when it fits and SQLite agrees.
     std::vector<Pending> work;
     for (const auto& op : ops) {
+        if (op.kind == StoreOp::Kind::Splice && op.remove == 0 && op.items.empty())
+            continue; // changes nothing, and must not turn a text the program could not read into a list
         // A second op on a key in the same batch rewrites that key whole: row edits of the two
         // ops cannot be replayed in a fixed order of deletions and insertions.
         auto same = std::find_if(work.begin(), work.end(), [&op](const Pending& w) { return w.key == op.key; });

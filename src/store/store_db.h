@@ -3,6 +3,7 @@
 #include "store_op.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -92,7 +93,7 @@ private:
     };
     OpenResult openAt(const QString& path);
     void closeDb();
-    bool load();
+    bool load(QSqlError* err = nullptr);
     Entry& mutableEntry(const QString& key);
     struct Pending;
     Applied writeWork(const std::vector<Pending>& work);

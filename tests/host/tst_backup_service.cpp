@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstdio>
 
 using namespace kelu;
 
@@ -89,11 +90,21 @@ private slots:
         QVERIFY(s.backup_write(QStringLiteral("b.txt"), QStringLiteral("x")).isOk());
         QVERIFY(s.backup_write(QStringLiteral("Z.json"), QStringLiteral("x")).isOk());
         QDir(folder()).mkdir(QStringLiteral("kelu-sub"));
+#ifndef _WIN32
+        // A name that is not UTF-8 text is skipped.
+        const QByteArray latin1Name = QFile::encodeName(folder()) + "/caf\xe9.json";
+        FILE* raw = std::fopen(latin1Name.constData(), "w");
+        QVERIFY(raw);
+        std::fclose(raw);
+#endif
         QCOMPARE(s.backup_list().value(),
                  (QStringList{QStringLiteral("Z.json"), QStringLiteral("b.txt"),
                               QStringLiteral("kelu-comida-20260102-000000.json"), QStringLiteral("kelu-sub")}));
         QVERIFY(!s.backup_delete(QStringLiteral("kelu-sub")).isOk()); // a folder is not deleted
         QVERIFY(QDir(folder() + QStringLiteral("/kelu-sub")).exists());
+#ifndef _WIN32
+        std::remove(latin1Name.constData());
+#endif
     }
 
     void commandsByName()

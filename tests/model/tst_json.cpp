@@ -75,6 +75,27 @@ private slots:
         QCOMPARE(withinJsonDepth(text), readable);
     }
 
+    // Both readers take or refuse the same texts and read the same values, so a record read at
+    // start can always be read again when it is written back.
+    void readersAgree_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {R"({"a":01})", R"({"a":-.5})", R"({"a":1.})", R"({"a":-inf})", R"({"a":-Infinity})",
+                              R"({"a":-nan})", R"({"a":1e400})", R"({"a":-1e400})", R"({"a":1e-400})", R"({"a":+1})",
+                              R"({"a":1e})", R"({"a":-0})", R"({"a":0.5e+2})", R"({"a":1,"a":2})", R"({"a":12.5E-1})"})
+            QTest::addRow("%s", t) << QString::fromLatin1(t);
+    }
+    void readersAgree()
+    {
+        QFETCH(QString, text);
+        const std::string t = text.toStdString();
+        const Json full = parseJson(t);
+        const JsonDoc doc(t);
+        QCOMPARE(doc.ok(), !full.is_discarded());
+        if (doc.ok())
+            QCOMPARE(numField(doc.root(), "a"), full["a"].get<double>());
+    }
+
     void bracketsInsideStringsDoNotCount()
     {
         const std::string text = bracketsInString();

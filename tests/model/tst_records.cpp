@@ -86,6 +86,8 @@ private slots:
     {
         const Venta v = Venta::fromJson(parseJson(R"({"id":7,"items":[{}],"method":"pm"})"));
         QCOMPARE(v.ts, 0.0);
+        QVERIFY(!v.hasTs);
+        QVERIFY(Venta::fromJson(parseJson(R"({"ts":0})")).hasTs);
         QCOMPARE(v.total, 0.0);
         QCOMPARE(v.items.size(), 1);
         QCOMPARE(v.items[0].name, QStringLiteral("Plato"));
@@ -99,11 +101,19 @@ private slots:
         QCOMPARE(d.qty, 1);
         QCOMPARE(d.perdida(), 0.0);
 
-        const TaxCfg t = TaxCfg::fromJson(parseJson("{}"));
-        QCOMPARE(t.ivaPct.value(), 16.0);
-        QCOMPARE(t.servPct.value(), 10.0);
-        QVERIFY(t.ivaOn && t.servOn);
+        // A stored setting reads a missing or non-number field as 0 and a missing switch as off; the
+        // catalogue's defaults belong to a setting that is not stored at all.
+        const TaxCfg t = TaxCfg::fromJson(parseJson(R"({"ivaPct":null,"servOn":"si"})"));
+        QCOMPARE(t.ivaPct.value(), 0.0);
+        QCOMPARE(t.servPct.value(), 0.0);
+        QVERIFY(!t.ivaOn && t.servOn);
         QCOMPARE(TaxCfg::fromJson(parseJson(R"({"ivaPct":""})")).ivaPct.value(), 0.0);
+        QCOMPARE(TaxCfg::fromJson(parseJson(R"({"ivaPct":"12,5"})")).ivaPct.value(), 12.5);
+        QCOMPARE(TaxCfg{}.ivaPct.value(), 16.0);
+        const EmpaqueCfg e = EmpaqueCfg::fromJson(parseJson(R"({"modo":"costo"})"));
+        QCOMPARE(e.precio.value(), 0.0);
+        QVERIFY(!e.cobrar());
+        QCOMPARE(EmpaqueCfg{}.precio.value(), 0.5);
 
         const FinCfg f = FinCfg::fromJson(parseJson("{}"));
         QVERIFY(!f.margenManual);

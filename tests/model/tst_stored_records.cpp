@@ -139,6 +139,36 @@ private slots:
         QCOMPARE(QString::fromStdString(storedText(p)), QStringLiteral(R"({"id":1,"price":5})"));
     }
 
+    // A change of one typed field of a random sale touches that field alone: every other member
+    // keeps its stored value and place.
+    void randomChangeTouchesOnlyThatField()
+    {
+        QRandomGenerator g(4242);
+        static const char* const fieldNames[] = {"id", "ts", "total", "cost", "method", "origen", "iva", "zzz", "items"};
+        for (int n = 0; n < 500; ++n) {
+            Json rec = Json::object();
+            for (int f = g.bounded(1, 7); f > 0; --f)
+                rec[fieldNames[g.bounded(9)]] = randomValue(g, 0);
+            const std::string text = dumpJson(rec);
+            Venta v = Venta::fromJson(JsonDoc(text).root());
+            const int which = g.bounded(3);
+            const char* changed = which == 0 ? "total" : which == 1 ? "method" : "origen";
+            if (which == 0)
+                v.total = v.total + 1.25;
+            else if (which == 1)
+                v.method = v.method + QStringLiteral("x");
+            else
+                v.origen = QStringLiteral("Mesa ") + v.origen;
+            const Json out = parseJson(storedText(v));
+            Json expected = rec;
+            expected[changed] = v.fields()[changed];
+            if (dumpJson(out) != dumpJson(expected))
+                QFAIL(qPrintable(QStringLiteral("%1 changed %2 -> %3").arg(QString::fromStdString(text),
+                                                                          QLatin1String(changed),
+                                                                          QString::fromStdString(dumpJson(out)))));
+        }
+    }
+
     // Random records of every kind, with random values in known and unknown fields, come back
     // byte for byte, through both readers.
     void randomRecordsRoundTrip()

@@ -135,6 +135,12 @@ private slots:
         p.store().set(QStringLiteral("kelu_a"), 2);
         backupNow(p);
         QCOMPARE(files().size(), 2);
+        // A hand-named copy that sorts last is not taken for the newest one.
+        QVERIFY(BackupService(folder()).backup_write(QStringLiteral("kelu-comida-old.json"), QStringLiteral("{}")).isOk());
+        Clock::setFixed(Clock::nowMs() + 60000);
+        backupNow(p);
+        QCOMPARE(files().size(), 3);
+        QVERIFY(QFile::remove(folder() + QStringLiteral("/kelu-comida-old.json")));
         // The newest file gone by hand: the next backup is written even though nothing changed.
         QVERIFY(QFile::remove(folder() + QLatin1Char('/') + files().last()));
         Clock::setFixed(Clock::nowMs() + 60000);

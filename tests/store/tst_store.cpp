@@ -160,47 +160,49 @@ private slots:
     }
 
     // Random batches, often with several ops on one key: the file read back after a restart holds
-    // exactly what memory holds.
+    // what the ops make of the lists, worked out here independently.
     void randomBatchesReopenAsInMemory()
     {
         const char* const keys[] = {"kelu_a", "kelu_b"};
         for (int round = 0; round < 6; ++round) {
-            std::map<QString, std::string> memory;
-            const QString path2 = freshPath();
+            std::map<QString, std::vector<std::string>> model;
+            const QString path = freshPath();
             {
-                QRandomGenerator g2(1512 + round);
-                Store s(path2);
+                QRandomGenerator g(1512 + round);
+                Store s(path);
                 int n = 0;
                 for (int batch = 0; batch < 40; ++batch) {
                     std::vector<StoreOp> ops;
-                    std::map<QString, std::size_t> size;
-                    for (const char* key : keys) {
-                        const auto cur = s.text(QString::fromLatin1(key));
-                        size[QString::fromLatin1(key)] = cur ? parseJson(*cur).size() : 0;
-                    }
-                    for (int k = g2.bounded(1, 5); k > 0; --k) {
-                        const QString key = QString::fromLatin1(keys[g2.bounded(2)]);
+                    for (int k = g.bounded(1, 5); k > 0; --k) {
+                        const QString key = QString::fromLatin1(keys[g.bounded(2)]);
                         std::vector<std::string> items;
-                        for (int i = g2.bounded(3); i > 0; --i)
+                        for (int i = g.bounded(3); i > 0; --i)
                             items.push_back(std::to_string(++n));
-                        const std::size_t sz = size[key];
-                        const std::size_t pos = sz ? g2.bounded(static_cast<int>(sz + 1)) : 0;
-                        const std::size_t rem = g2.bounded(static_cast<int>(sz - pos + 1));
-                        StoreOp op = g2.bounded(5) == 0 ? list(keys[0], items) : splice(keys[0], pos, rem, items);
+                        auto& held = model[key];
+                        const std::size_t sz = held.size();
+                        const std::size_t pos = sz ? g.bounded(static_cast<int>(sz + 1)) : 0;
+                        const std::size_t rem = g.bounded(static_cast<int>(sz - pos + 1));
+                        StoreOp op = g.bounded(5) == 0 ? list(keys[0], items) : splice(keys[0], pos, rem, items);
                         op.key = key;
-                        size[key] = op.kind == StoreOp::Kind::List ? items.size() : sz - rem + items.size();
+                        if (op.kind == StoreOp::Kind::List) {
+                            held = items;
+                        } else {
+                            held.erase(held.begin() + static_cast<long>(pos), held.begin() + static_cast<long>(pos + rem));
+                            held.insert(held.begin() + static_cast<long>(pos), items.begin(), items.end());
+                        }
                         ops.push_back(std::move(op));
                     }
                     s.write(ops);
                 }
-                s.withDb([&](StoreDb& db) {
-                    for (const auto& k : db.keys())
-                        memory[k] = *db.text(k);
-                });
             }
-            Store again(path2);
-            for (const auto& [k, text] : memory)
+            Store again(path);
+            for (const auto& [k, items] : model) {
+                std::string text = "[";
+                for (std::size_t i = 0; i < items.size(); ++i)
+                    text += (i ? "," : "") + items[i];
+                text += "]";
                 QCOMPARE(QString::fromStdString(*again.text(k)), QString::fromStdString(text));
+            }
         }
     }
 

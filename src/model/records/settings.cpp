@@ -4,7 +4,7 @@
 
 namespace kelu {
 
-NumOrBlank NumOrBlank::fromJson(const Json& j, double fallback)
+NumOrBlank NumOrBlank::fromJson(const Json& j)
 {
     if (j.is_number())
         return {j.get<double>()};
@@ -14,7 +14,7 @@ NumOrBlank NumOrBlank::fromJson(const Json& j, double fallback)
             return {};
         return {readNumber(QString::fromStdString(s))};
     }
-    return {fallback};
+    return {}; // null or another kind: not a number, read as 0
 }
 
 Json NumOrBlank::toJson() const
@@ -23,20 +23,37 @@ Json NumOrBlank::toJson() const
 }
 
 namespace {
-NumOrBlank numOrBlank(const Json& j, const char* key, double fallback)
+// A stored setting that lacks the field reads it as 0 where it is used ("empty or not a number
+// counts as 0"); the catalogue's defaults are for a setting that is not stored at all.
+NumOrBlank numOrBlank(const Json& j, const char* key)
 {
     const auto it = j.find(key);
-    return it == j.end() ? NumOrBlank{fallback} : NumOrBlank::fromJson(*it, fallback);
+    return it == j.end() ? NumOrBlank{} : NumOrBlank::fromJson(*it);
+}
+
+// A switch is on when its stored value is truthy, off when it is missing, null, false, 0 or "".
+bool switchOn(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0;
+    if (it->is_string())
+        return !it->get_ref<const std::string&>().empty();
+    return true;
 }
 } // namespace
 
 TaxCfg TaxCfg::fromJson(const Json& j)
 {
     TaxCfg t;
-    t.ivaPct = numOrBlank(j, "ivaPct", 16);
-    t.ivaOn = boolField(j, "ivaOn", true);
-    t.servPct = numOrBlank(j, "servPct", 10);
-    t.servOn = boolField(j, "servOn", true);
+    t.ivaPct = numOrBlank(j, "ivaPct");
+    t.ivaOn = switchOn(j, "ivaOn");
+    t.servPct = numOrBlank(j, "servPct");
+    t.servOn = switchOn(j, "servOn");
     t.src = sourceText(j);
     return t;
 }
@@ -60,7 +77,7 @@ EmpaqueCfg EmpaqueCfg::fromJson(const Json& j)
 {
     EmpaqueCfg e;
     e.modo = strField(j, "modo", QStringLiteral("cobrar"));
-    e.precio = numOrBlank(j, "precio", 0.5);
+    e.precio = numOrBlank(j, "precio");
     e.src = sourceText(j);
     return e;
 }

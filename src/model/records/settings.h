@@ -13,7 +13,7 @@ struct NumOrBlank
     std::optional<double> n;
 
     double value() const { return n.value_or(0); }
-    static NumOrBlank fromJson(const Json& j, double fallback);
+    static NumOrBlank fromJson(const Json& j); // a number; text read as one; "" or anything else is 0
     Json toJson() const;
     bool operator==(const NumOrBlank&) const = default;
 };

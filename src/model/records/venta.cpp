@@ -43,7 +43,9 @@ template <class J> Venta readVenta(const J& j)
 {
     Venta v;
     v.id = intField(j, "id");
-    v.ts = numField(j, "ts");
+    const auto ts = optNumField(j, "ts");
+    v.ts = ts.value_or(0);
+    v.hasTs = ts.has_value();
     readRecords<LineaVenta>(j, "items", v.items);
     v.total = numField(j, "total");
     v.cost = numField(j, "cost");

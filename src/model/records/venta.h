@@ -24,6 +24,8 @@ struct Venta
 {
     std::int64_t id = 0;
     double ts = 0;
+    bool hasTs = true; // false for a stored sale without a readable "ts" (home counts it as the epoch,
+                       // the period balance as now)
     QList<LineaVenta> items;
     double total = 0;
     double cost = 0;

@@ -25,6 +25,20 @@ AppData::AppData(Store& store, QObject* parent)
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
 {
     m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
+    // A refused or failed write may leave the store's copy of a list behind memory: the next
+    // change of that list stores it whole.
+    connect(&store, &Store::refused, this, [this](const QStringList& refused) {
+        auto resync = [&refused](auto& cell) {
+            if (refused.contains(cell.key()))
+                cell.resync();
+        };
+        resync(ings);
+        resync(platos);
+        resync(ventas);
+        resync(compras);
+        resync(mesas);
+        resync(devoluciones);
+    });
 }
 
 QStringList AppData::unreadable() const

@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(data.pinText(), QString());
     }
 
-    // Start-up writes every key back, so the first backup follows about 4 s after start.
+    // A first start stores every key with its default, so the first backup follows about 4 s after start.
     void firstStartIsBackedUpAfterFourSeconds()
     {
         const QString copias = m_tmp.filePath(QStringLiteral("copias"));
@@ -86,6 +86,22 @@ private slots:
             for (const auto& [k, t] : stored)
                 QCOMPARE(QString::fromStdString(*s.text(k)), QString::fromStdString(t));
         }
+    }
+
+    // A charge hands every list back; an unreadable one handed back unchanged stays as stored.
+    void unreadableListSurvivesAChargeOfAnotherList()
+    {
+        Store s(freshPath());
+        const std::string cut = R"([{"id":"harina","stock":5)";
+        s.setText(keys::ings, cut);
+        AppData data(s);
+        QCOMPARE(data.unreadable(), QStringList{keys::ings});
+        Venta v;
+        v.id = 1;
+        data.commitVenta(data.ings.value(), {share(v)});
+        s.flush();
+        QCOMPARE(*s.text(keys::ings), cut);
+        QVERIFY(s.text(keys::ventas)->find("\"id\":1") != std::string::npos);
     }
 
     // A dish and the ingredients it brought are stored in one write.
