@@ -78,9 +78,13 @@ ComandaState::Empaque ComandaState::empaque(const EmpaqueCfg& cfg, bool mesaOrde
 {
     Empaque e;
     e.unit = cfg.precio.value();
-    e.cobrar = cfg.modo != QLatin1String("costo");
+    e.cobrar = cfg.cobrar();
     e.count = mesaOrder ? 0 : emp;
-    (e.cobrar ? e.cobrado : e.costo) = e.count * e.unit;
+    // A mode that is neither (an odd stored value) neither charges nor costs anything.
+    if (e.cobrar)
+        e.cobrado = e.count * e.unit;
+    else if (cfg.modo == QLatin1String("costo"))
+        e.costo = e.count * e.unit;
     return e;
 }
 

@@ -150,6 +150,21 @@ class TstComandaState : public QObject
         QCOMPARE(s.done->recibo.empaque, 0.0);
     }
 
+    // Only "cobrar" charges the customer and only "costo" counts as a cost; anything else stored
+    // there does neither.
+    void oddPackagingModeChargesNothing()
+    {
+        ComandaState s(QStringLiteral("Para llevar"));
+        s.agregar(*platos[2]);
+        s.masEmpaque();
+        for (const char* modo : {"", "Cobrar", "gratis"}) {
+            const auto e = s.empaque(empaque(modo, 0.5), false);
+            QCOMPARE(e.cobrado, 0.0);
+            QCOMPARE(e.costo, 0.0);
+            QCOMPARE(s.totalCobrar(empaque(modo, 0.5), false), 1.0);
+        }
+    }
+
     void blankPackagingPriceCountsZero()
     {
         ComandaState s(QStringLiteral("Para llevar"));
