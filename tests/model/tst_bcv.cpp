@@ -20,6 +20,9 @@ private slots:
         QTest::addRow("leading spaces") << "  45.5" << 45.5;
         QTest::addRow("letters") << "abc" << -1.0;
         QTest::addRow("empty") << "" << -1.0;
+        QTest::addRow("largest figure") << "1000000000" << 1e9;
+        QTest::addRow("beyond the largest figure") << "2000000000" << -1.0;
+        QTest::addRow("overflows a double") << ("1" + QString(400, QLatin1Char('0'))) << -1.0;
     }
     void readsRate()
     {

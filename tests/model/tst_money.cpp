@@ -169,27 +169,6 @@ class TstMoney : public QObject
         QCOMPARE(fieldText(value), text);
         QCOMPARE(readNumber(fieldText(value)), value);
     }
-
-    // The rate editor reads the leading number, within the same bound as every other field.
-    void readRateWithinBound_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("rate"); // -1: no number
-        QTest::addRow("comma") << "36,5" << 36.5;
-        QTest::addRow("largest figure") << "1000000000" << 1e9;
-        QTest::addRow("beyond the largest figure") << "2000000000" << -1.0;
-        QTest::addRow("overflows a double") << ("1" + QString(400, QLatin1Char('0'))) << -1.0;
-    }
-    void readRateWithinBound()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, rate);
-        const auto r = readRate(text);
-        if (rate < 0)
-            QVERIFY(!r);
-        else
-            QCOMPARE(*r, rate);
-    }
 };
 
 QTEST_GUILESS_MAIN(TstMoney)
