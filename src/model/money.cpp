@@ -126,7 +126,7 @@ std::optional<double> leadingNumber(const QString& text)
     return numberValue(m.captured(1));
 }
 
-bool mayTypeNumber(const QString& text)
+bool numberCharsOnly(const QString& text)
 {
     for (const QChar c : text) {
         const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
@@ -134,6 +134,12 @@ bool mayTypeNumber(const QString& text)
                              c.isSpace();
         if (!allowed) return false;
     }
+    return true;
+}
+
+bool mayTypeNumber(const QString& text)
+{
+    if (!numberCharsOnly(text)) return false;
     const auto v = leadingNumber(text);
     return !v || plausible(*v);
 }

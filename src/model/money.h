@@ -43,6 +43,8 @@ inline bool readsAsNumber(const QString& text)
 // a run of digits too long for a double gives an infinity.
 std::optional<double> leadingNumber(const QString& text);
 
+// Digits, ".", ",", signs and spaces only.
+bool numberCharsOnly(const QString& text);
 // Whether a keystroke may leave this text in a number field: no letters or other signs, and no
 // figure beyond MAX_NUMBER. Half-typed texts ("-", "4,") pass; readsAsNumber marks them.
 bool mayTypeNumber(const QString& text);

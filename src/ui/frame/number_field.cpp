@@ -8,7 +8,13 @@ namespace kelu {
 QValidator::State NumberValidator::validate(QString& input, int& pos) const
 {
     Q_UNUSED(pos)
-    return mayTypeNumber(input) ? Acceptable : Invalid;
+    if (mayTypeNumber(input))
+        return Acceptable;
+    // A figure beyond the bound (a stored one, shown as it is) may still be shortened digit by digit.
+    const auto* edit = qobject_cast<const QLineEdit*>(parent());
+    if (edit && numberCharsOnly(input) && input.size() < edit->text().size())
+        return Intermediate;
+    return Invalid;
 }
 
 void numberField(QLineEdit* field, std::function<bool(const QString&)> reads)

@@ -64,6 +64,23 @@ class TstNumberField : public QObject
         QCOMPARE(field.text(), QStringLiteral("0,003"));
     }
 
+    // A stored figure beyond the bound could only be selected and retyped, never shortened.
+    void figureBeyondTheBoundCanBeShortened()
+    {
+        QLineEdit field;
+        numberField(&field);
+        field.setText(QStringLiteral("1000000000000"));
+        QVERIFY(marked(&field));
+        field.setFocus();
+        field.end(false);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), QStringLiteral("100000000"));
+        QVERIFY(!marked(&field));
+        QTest::keyClicks(&field, QStringLiteral("00")); // growing past the bound again is refused
+        QCOMPARE(field.text(), QStringLiteral("1000000000"));
+    }
+
     void textSetByTheProgramIsMarked()
     {
         QLineEdit field(QStringLiteral("1.2.3"));
