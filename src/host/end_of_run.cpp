@@ -8,7 +8,7 @@
 
 namespace kelu {
 
-EndOfRun::EndOfRun(Persistence& persistence, MainWindow& window, QObject* parent)
+EndOfRun::EndOfRun(Persistence& persistence, MainWindow& window, QuitSignals& quitSignals, QObject* parent)
     : QObject(parent), m_persistence(persistence)
 {
     connect(&window, &MainWindow::closing, this, &EndOfRun::finish);
@@ -18,7 +18,7 @@ EndOfRun::EndOfRun(Persistence& persistence, MainWindow& window, QObject* parent
         // as the last one.
         connect(gui, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager&) { takeLastBackup(); });
-    connect(&m_signals, &QuitSignals::received, this, &EndOfRun::quitNow);
+    connect(&quitSignals, &QuitSignals::received, this, &EndOfRun::quitNow);
 }
 
 void EndOfRun::finish()

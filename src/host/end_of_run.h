@@ -18,7 +18,9 @@ class EndOfRun : public QObject
 {
     Q_OBJECT
   public:
-    EndOfRun(Persistence& persistence, MainWindow& window, QObject* parent = nullptr);
+    // quitSignals is made by the caller as early as possible, so that a signal before this exists
+    // already ends the program normally.
+    EndOfRun(Persistence& persistence, MainWindow& window, QuitSignals& quitSignals, QObject* parent = nullptr);
     Q_DISABLE_COPY_MOVE(EndOfRun)
 
     // The last backup; once per run, as the window's close and the quit that follows both ask.
@@ -31,7 +33,6 @@ class EndOfRun : public QObject
   private:
     void takeLastBackup();
     Persistence& m_persistence;
-    QuitSignals m_signals;
     bool m_finished = false;
     bool m_quitting = false;
 };

@@ -2,6 +2,7 @@
 #include "backup_service.h"
 #include "end_of_run.h"
 #include "main_window.h"
+#include "quit_signals.h"
 #include "single_instance.h"
 #include "store/persistence.h"
 #include "store/store_notices.h"
@@ -44,6 +45,14 @@ int run(int argc, char** argv)
     QApplication::setApplicationVersion(kelu::app::VERSION);
     QApplication qapp(argc, argv);
     kelu::installQtSpanish(qapp);
+    // From here on a termination signal is a normal end; until the frame exists there is nothing
+    // to back up, so it only ends the event loop (and a start-up dialog with it).
+    kelu::QuitSignals quitSignals;
+    bool quitEarly = false;
+    auto early = QObject::connect(&quitSignals, &kelu::QuitSignals::received, &qapp, [&quitEarly] {
+        quitEarly = true;
+        QCoreApplication::exit(0);
+    });
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dataDir.isEmpty())
@@ -68,7 +77,7 @@ int run(int argc, char** argv)
         box.addButton(QStringLiteral("Salir"), QMessageBox::RejectRole);
         box.exec();
         opened.reset();
-        if (box.clickedButton() != retry)
+        if (box.clickedButton() != retry || quitEarly)
             return EXIT_SUCCESS;
     }
     kelu::Persistence& persistence = *opened;
@@ -78,7 +87,10 @@ int run(int argc, char** argv)
     window.setCentralWidget(app);
     QObject::connect(&window, &kelu::MainWindow::hidden, &persistence,
                      [&persistence] { persistence.backups().scheduleBackup(); });
-    kelu::EndOfRun end(persistence, window);
+    QObject::disconnect(early);
+    if (quitEarly)
+        return EXIT_SUCCESS;
+    kelu::EndOfRun end(persistence, window, quitSignals);
     QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window](bool showAlert) {
         if (showAlert)
             QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::STORAGE_FULL_TEXT);

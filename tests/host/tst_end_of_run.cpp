@@ -62,7 +62,8 @@ int runFixture(int argc, char** argv)
     Persistence persistence(dir + QStringLiteral("/kelu.db"),
                             std::make_shared<const BackupService>(dir + QStringLiteral("/copias")));
     MainWindow window;
-    EndOfRun end(persistence, window);
+    QuitSignals quitSignals;
+    EndOfRun end(persistence, window, quitSignals);
     window.show();
     persistence.store().setText(KEY, bigList());
     if (mode == QLatin1String("close"))
@@ -137,7 +138,8 @@ class TstEndOfRun : public QObject
         Persistence persistence(tmp.filePath(QStringLiteral("kelu.db")),
                                 std::make_shared<const BackupService>(folder));
         MainWindow window;
-        EndOfRun end(persistence, window);
+        QuitSignals quitSignals;
+        EndOfRun end(persistence, window, quitSignals);
         persistence.store().setText(KEY, bigList());
         emit qApp->commitDataRequest(*manager);
         // Taken before the request returns: nothing is left for an event loop that may not run again.
