@@ -319,12 +319,14 @@ QWidget* Comanda::orderCard()
         pay->addWidget(pb, i / 2, i % 2);
     }
     b->addLayout(pay);
-    auto* charge = button(m_state.method ? QStringLiteral("Cobrar $") + fmt(cobrar) + QStringLiteral(" →")
-                                         : QStringLiteral("Elige el método de pago"),
+    // A charge that does not add up to a finite amount is never offered, and the button says why.
+    const bool finite = m_state.cobrable(m_data.platos.value(), m_data.ings.value(), cfg);
+    auto* charge = button(!finite         ? QStringLiteral("Importe fuera de rango")
+                          : m_state.method ? QStringLiteral("Cobrar $") + fmt(cobrar) + QStringLiteral(" →")
+                                           : QStringLiteral("Elige el método de pago"),
                           "primary", card);
     charge->setObjectName(QStringLiteral("cobrarButton"));
-    // A charge that does not add up to a finite amount is never offered.
-    charge->setEnabled(m_state.method.has_value() && m_state.cobrable(m_data.platos.value(), m_data.ings.value(), cfg));
+    charge->setEnabled(m_state.method.has_value() && finite);
     connect(charge, &QPushButton::clicked, this, &Comanda::cobrar);
     b->addWidget(charge);
     return card;

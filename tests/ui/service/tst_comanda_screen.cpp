@@ -109,6 +109,25 @@ private slots:
 
     // The notice's timer belonged to the screen: leaving within 2.8 s left the notice on top of
     // every later screen, and later notices stacked on it.
+    // A dish priced at the edge of a double, sold twice, gave "$0.00" and a sale stored with null
+    // amounts; now the charge is not offered and says why.
+    void chargeBeyondAnyAmountIsNotOffered()
+    {
+        app().data().platos.set({mkPlato(1, "Caviar", "Entradas", 1e308, {})});
+        app().irComanda();
+        QVERIFY(comanda());
+        pick(0);
+        pick(0);
+        QTRY_COMPARE(comanda()->state().cart.size(), 1);
+        QTRY_VERIFY(find(QStringLiteral("elegirOrigenLabel")));
+        clickButton(QStringLiteral("origenButton"), QStringLiteral("origen"), QStringLiteral("Para llevar"));
+        QTRY_VERIFY(find(QStringLiteral("cobrarButton")));
+        clickButton(QStringLiteral("metodoButton"), QStringLiteral("method"), QStringLiteral("pm"));
+        QTRY_COMPARE(find<QPushButton>(QStringLiteral("cobrarButton"))->text(), QStringLiteral("Importe fuera de rango"));
+        QVERIFY(!find<QPushButton>(QStringLiteral("cobrarButton"))->isEnabled());
+        QVERIFY(app().data().ventas.value().empty());
+    }
+
     void tableNoticeOutlivedItsScreen()
     {
         auto shownNotices = [this] {
