@@ -121,8 +121,10 @@ int run(int argc, char** argv)
                              QStringLiteral("No se pudo abrir el almacenamiento de datos (%1). Los cambios de esta "
                                             "sesión solo quedarán en las copias automáticas.")
                                  .arg(persistence.store().openError()));
-    if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty())
+    if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty()) {
+        persistence.backups().keepUnreadableCopy();
         QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::unreadableNotice(unreadable));
+    }
     if (end.quitting()) // a signal arrived while a start-up message was shown
         return EXIT_SUCCESS;
     return qapp.exec();

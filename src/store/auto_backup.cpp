@@ -213,6 +213,37 @@ void AutoBackup::scheduleBackup()
         m_timer.start();
 }
 
+void AutoBackup::keepUnreadableCopy(std::function<void(bool)> done)
+{
+    if (!m_service) {
+        if (done)
+            done(false);
+        return;
+    }
+    const std::int64_t ts = Clock::nowMs();
+    Store* store = &m_store;
+    auto writer = m_writer;
+    m_store.post([=, service = m_service, done = std::move(done)](StoreDb& db) mutable {
+        writer->post([=, data = db.snapshot(KELU_PREFIX), done = std::move(done)]() {
+            bool ok = false;
+            try {
+                const QString name = QStringLiteral("kelu-ilegible-") +
+                                     QString::fromLatin1(backupDataHash(data).toHex().left(16)) +
+                                     QStringLiteral(".json");
+                const auto listing = service->backup_list();
+                ok = listing.isOk() && listing.value().contains(name);
+                if (!ok)
+                    ok = service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); })
+                             .isOk();
+            } catch (...) {
+                ok = false;
+            }
+            QMetaObject::invokeMethod(
+                store, [ok, done] { if (done) done(ok); }, Qt::QueuedConnection);
+        });
+    });
+}
+
 void AutoBackup::waitWritten()
 {
     m_store.flush(); // the snapshots are taken on the store's thread, then handed to the writer

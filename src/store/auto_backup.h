@@ -49,6 +49,11 @@ public:
     bool pending() const { return m_timer.isActive(); }
     // Waits until every backup asked for so far is written (its answer still arrives later).
     void waitWritten();
+    // A copy of the store that pruning never deletes ("kelu-ilegible-<digest>.json", in the backup
+    // format), taken when stored data could not be read: it still holds that text after the
+    // user's changes replace it and fifteen newer backups have come. The same data gives the same
+    // name, so restarts add nothing.
+    void keepUnreadableCopy(std::function<void(bool)> done = {});
 
 signals:
     void backupDone(bool ok);

@@ -229,6 +229,31 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     }
 
+    // Data that could not be read is kept in a copy pruning never touches, once per distinct data.
+    void unreadableDataKeptBeyondPruning()
+    {
+        Persistence p(freshPath(), service());
+        p.store().setText(QStringLiteral("kelu_ventas"), R"([{"id":1,"total":5})");
+        for (int i = 0; i < 2; ++i) {
+            bool kept = false;
+            p.backups().keepUnreadableCopy([&kept](bool ok) { kept = ok; });
+            QTRY_VERIFY(kept);
+        }
+        QCOMPARE(files().filter(QStringLiteral("kelu-ilegible-")).size(), 1);
+        for (int i = 1; i <= BACKUP_KEEP + 2; ++i) {
+            Clock::setFixed(Clock::nowMs() + 60000);
+            p.store().set(QStringLiteral("kelu_ventas"), Json::array({i}));
+            bool done = false;
+            p.backups().doBackup([&done](bool) { done = true; });
+            QTRY_VERIFY(done);
+        }
+        const QStringList kept = files().filter(QStringLiteral("kelu-ilegible-"));
+        QCOMPARE(kept.size(), 1);
+        const Json j = parseJson(BackupService(folder()).backup_read(kept.first()).value().toStdString());
+        QCOMPARE(j["data"]["kelu_ventas"].get<std::string>(), std::string(R"([{"id":1,"total":5})"));
+        QCOMPARE(files().filter(QStringLiteral("kelu-comida-")).size(), BACKUP_KEEP);
+    }
+
     void failedWriteAnswersFalse()
     {
         // The folder's place is taken by a file, so nothing can be written.

@@ -78,9 +78,10 @@ QString unreadableNotice(const QStringList& keys)
     QStringList what;
     for (const auto& k : keys)
         what.append(names.value(k, k));
-    return QStringLiteral("⚠️ KELU no pudo leer %1. Esos datos quedan guardados tal como estaban y tus copias de "
-                          "seguridad los conservan; KELU trabaja sin ellos y solo los reemplazará cuando los "
-                          "cambies. Puedes restaurar una copia desde Administrador.")
+    return QStringLiteral("⚠️ KELU no pudo leer %1. Esos datos quedan guardados tal como estaban, y una copia aparte "
+                          "que nunca se borra («kelu-ilegible-…» en la carpeta de copias) los conserva; KELU trabaja "
+                          "sin ellos y solo los reemplazará cuando los cambies. Puedes restaurar una copia desde "
+                          "Administrador.")
         .arg(what.join(QStringLiteral(", ")));
 }
 
