@@ -213,35 +213,49 @@ void AutoBackup::scheduleBackup()
         m_timer.start();
 }
 
+void AutoBackup::onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, std::function<void(bool)> answer)
+{
+    Store* store = &m_store;
+    auto writer = m_writer;
+    // The store's thread only takes a snapshot, which shares the stored texts; the file is written
+    // on the backup thread, so no read of the store ever waits for a backup.
+    m_store.post([=, job = std::move(job), answer = std::move(answer)](StoreDb& db) mutable {
+        writer->post([=, data = db.snapshot(KELU_PREFIX)]() {
+            bool ok = false;
+            try {
+                ok = job(data);
+            } catch (...) {
+                ok = false; // out of memory or the like: this copy is not taken, the next one tries
+            }
+            // Answered on the user-interface thread.
+            QMetaObject::invokeMethod(
+                store, [ok, answer] { answer(ok); }, Qt::QueuedConnection);
+        });
+    });
+}
+
 void AutoBackup::keepUnreadableCopy(std::function<void(bool)> done)
 {
-    if (!m_service) {
+    auto answer = [done = std::move(done)](bool ok) {
         if (done)
-            done(false);
+            done(ok);
+    };
+    if (!m_service) {
+        answer(false);
         return;
     }
     const std::int64_t ts = Clock::nowMs();
-    Store* store = &m_store;
-    auto writer = m_writer;
-    m_store.post([=, service = m_service, done = std::move(done)](StoreDb& db) mutable {
-        writer->post([=, data = db.snapshot(KELU_PREFIX), done = std::move(done)]() {
-            bool ok = false;
-            try {
-                const QString name = QStringLiteral("kelu-ilegible-") +
-                                     QString::fromLatin1(backupDataHash(data).toHex().left(16)) +
-                                     QStringLiteral(".json");
-                const auto listing = service->backup_list();
-                ok = listing.isOk() && listing.value().contains(name);
-                if (!ok)
-                    ok = service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); })
-                             .isOk();
-            } catch (...) {
-                ok = false;
-            }
-            QMetaObject::invokeMethod(
-                store, [ok, done] { if (done) done(ok); }, Qt::QueuedConnection);
-        });
-    });
+    onSnapshot(
+        [service = m_service, ts](const StoreDb::Snapshot& data) {
+            const QString name = QStringLiteral("kelu-ilegible-") +
+                                 QString::fromLatin1(backupDataHash(data).toHex().left(16)) + QStringLiteral(".json");
+            const auto listing = service->backup_list();
+            if (listing.isOk() && listing.value().contains(name))
+                return true;
+            return service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); })
+                .isOk();
+        },
+        std::move(answer));
 }
 
 void AutoBackup::waitWritten()
@@ -252,43 +266,25 @@ void AutoBackup::waitWritten()
 
 void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
 {
-    QPointer<QObject> ctx(context);
-    auto answer = [ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
-        if (done && (!hasContext || ctx))
-            done(ok);
-    };
     if (!m_service) {
-        answer(false);
+        if (done)
+            done(false);
         return;
     }
+    QPointer<QObject> ctx(context);
+    QPointer<AutoBackup> self(this);
+    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
+        if (done && (!hasContext || ctx))
+            done(ok);
+        if (self)
+            emit self->backupDone(ok);
+    };
     m_timer.stop();
     const std::int64_t ts = Clock::nowMs();
     const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
-    QPointer<AutoBackup> self(this);
-    Store* store = &m_store;
-    auto writer = m_writer;
-    const QStringList damaged = m_damaged;
-    // The store's thread only takes a snapshot, which shares the stored texts; the file is written
-    // on the backup thread, so no read of the store ever waits for a backup.
-    m_store.post([=, service = m_service, last = m_last, answer = std::move(answer)](StoreDb& db) mutable {
-        writer->post([=, data = db.snapshot(KELU_PREFIX), answer = std::move(answer)]() {
-            bool ok = false;
-            try {
-                ok = writeBackup(*service, *last, name, ts, data, damaged);
-            } catch (...) {
-                ok = false; // out of memory or the like: this backup is not taken, the next one tries
-            }
-            // Answered on the user-interface thread.
-            QMetaObject::invokeMethod(
-                store,
-                [self, ok, answer] {
-                    answer(ok);
-                    if (self)
-                        emit self->backupDone(ok);
-                },
-                Qt::QueuedConnection);
-        });
-    });
+    onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged](
+                   const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged); },
+               std::move(answer));
 }
 
 } // namespace kelu

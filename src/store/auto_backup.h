@@ -65,6 +65,9 @@ private:
         QString name;
         QByteArray hash;
     };
+    // Runs job on the backup thread with what is stored once every pending write is in; the
+    // answer comes on the interface thread.
+    void onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, std::function<void(bool)> answer);
     static bool writeBackup(const BackupService& service, Newest& last, const QString& name, std::int64_t ts,
                             const StoreDb::Snapshot& data, const QStringList& damaged);
 
