@@ -9,6 +9,20 @@
 
 using namespace kelu;
 
+namespace {
+// A black picture of that size as the settings store a logo.
+QString logoData(QSize pixels)
+{
+    QImage logo(pixels, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    logo.save(&buf, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+} // namespace
+
 class TstPrintService : public QObject
 {
     Q_OBJECT
@@ -87,14 +101,8 @@ private slots:
         QCOMPARE(img.width(), static_cast<int>((760 + 120) * 0.4));
         QVERIFY(img.pixelColor(img.width() / 2, 60).lightness() < 250 || img.pixelColor(40, 40) == Qt::white);
         // A logo is fitted into 40 × 18 mm.
-        QImage logo(400, 100, QImage::Format_RGB32);
-        logo.fill(Qt::black);
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        logo.save(&buf, "PNG");
         Perfil p;
-        p.logo = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        p.logo = logoData(QSize(400, 100));
         const Documento withLogo = reciboVenta(d, p, 40);
         QCOMPARE(DocumentPainter(withLogo).height() - painter.height(), 100.0 + 6); // 40 mm wide → 10 mm high
     }
@@ -115,15 +123,9 @@ private slots:
     {
         QFETCH(QSize, pixels);
         QFETCH(double, height);
-        QImage logo(pixels, QImage::Format_RGB32);
-        logo.fill(Qt::black);
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        logo.save(&buf, "PNG");
         Perfil p;
         const double bare = DocumentPainter(reciboVenta(ReciboVentaData{}, p, 40)).height();
-        p.logo = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        p.logo = logoData(pixels);
         const double with = DocumentPainter(reciboVenta(ReciboVentaData{}, p, 40)).height();
         QVERIFY2(qAbs(with - bare - 6 - height) < 0.01, qPrintable(QString::number(with - bare - 6)));
     }
