@@ -47,13 +47,13 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
 
 App::~App()
 {
-    closeLayers(this, true);
+    closeLayers(this);
 }
 
 void App::restart()
 {
     dropScreen();
-    closeLayers(this, true);
+    closeLayers(this);
     m_persistence.store().flush();
     if (m_data) {
         // A screen just retired may still be finishing the click that led here: it reads the old

@@ -210,11 +210,11 @@ void raiseLayers(QWidget* host)
     }
 }
 
-void closeLayers(QWidget* host, bool frameToo)
+void closeLayers(QWidget* host)
 {
     const auto children = host->children();
     for (QObject* o : children) {
-        if (auto* dialog = qobject_cast<Overlay*>(o); dialog && (frameToo || dialog->screenBound()))
+        if (auto* dialog = qobject_cast<Overlay*>(o); dialog)
             dialog->close();
         else if (auto* notice = qobject_cast<Notice*>(o))
             retire(notice);

@@ -25,9 +25,6 @@ public:
     // Closes once: emits closed, hands the focus back and deletes the overlay later.
     void close();
     bool closing() const { return m_closing; }
-    // A dialog of the frame itself rather than of the shown screen stays when the screen goes.
-    void setScreenBound(bool bound) { m_screenBound = bound; }
-    bool screenBound() const { return m_screenBound; }
 
 signals:
     void closed();
@@ -50,7 +47,6 @@ private:
     QPointer<QWidget> m_before; // focus when the dialog opened
     QPointer<QWidget> m_last;   // last focus inside
     bool m_closing = false;
-    bool m_screenBound = true;
 };
 
 // A short notice at the top centre of the window that goes away by itself; a new one replaces
@@ -69,9 +65,8 @@ protected:
 
 // After a new frame is built in host: its dialogs and notices back on top, in their order.
 void raiseLayers(QWidget* host);
-// When the shown screen is discarded: every dialog bound to it and every notice closes now;
-// with frameToo, the frame's own dialogs as well.
-void closeLayers(QWidget* host, bool frameToo = false);
+// When the shown screen is discarded: every dialog and notice closes now.
+void closeLayers(QWidget* host);
 // Tab order of the widgets under root set to their order in the layouts (new widgets otherwise
 // come last).
 void orderTabs(QWidget* root);
