@@ -2,6 +2,7 @@
 #include "host/main_window.h"
 #include "model/clock.h"
 #include "sample_restaurant.h"
+#include "shots.h"
 #include "store/persistence.h"
 #include "ui/frame/app.h"
 #include "ui/frame/pin.h"
@@ -29,7 +30,7 @@
 
 using namespace kelu;
 
-namespace {
+namespace kelu::shots {
 QString g_out;
 
 void settle()
@@ -47,7 +48,19 @@ void save(QWidget* w, const QString& name)
     w->grab().save(path);
     std::printf("%s\n", qPrintable(path));
 }
-} // namespace
+
+QString Context::name(const QString& base) const
+{
+    return base + QLatin1Char('-') + theme + QLatin1Char('-') + layout;
+}
+
+void Context::save(QWidget* w, const QString& base) const
+{
+    shots::save(w, name(base));
+}
+} // namespace kelu::shots
+
+using namespace kelu::shots;
 
 int main(int argc, char** argv)
 {
@@ -136,6 +149,13 @@ int main(int argc, char** argv)
             comanda->cobrar();
             save(&window, QStringLiteral("comanda-cobrada-%1-%2").arg(theme, layout));
             app->go(QStringLiteral("home"));
+
+            const Context ctx{*app, window, theme, layout, narrow};
+            for (auto* area : {&mesas, &admin, &backups, &kitchen, &money}) {
+                area(ctx);
+                app->lock().bloquear();
+                app->go(QStringLiteral("home"));
+            }
         }
         // The change-PIN form and the rate editor as the settings screen will hold them.
         QWidget panel;
@@ -196,5 +216,7 @@ int main(int argc, char** argv)
     DocumentPainter(reciboBalance(bal, perfil)).image().save(g_out + QStringLiteral("/doc-balance.png"));
     DocumentPainter(reciboCierre(z, perfil)).writePdf(g_out + QStringLiteral("/doc-cierre.pdf"));
     std::printf("%s/doc-*.png\n", qPrintable(g_out));
+    for (auto* area : {&mesasDocuments, &kitchenDocuments, &moneyDocuments})
+        area(*app);
     return 0;
 }

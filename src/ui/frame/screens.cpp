@@ -51,6 +51,12 @@ const Registered SCREENS[] = {
     {"comanda", &comanda},
     {"menu", &menu},
     {"inventario", &inventario},
+    {"mesas", &makeMesasScreen},
+    {"compras", &makeComprasScreen},
+    {"precios", &makePreciosScreen},
+    {"balance", &makeBalanceScreen},
+    {"reportes", &makeReportesScreen},
+    {"admin", &makeAdminScreen},
 };
 
 } // namespace

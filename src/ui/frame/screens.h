@@ -13,4 +13,12 @@ class App;
 // an id with no screen yet. The frame puts the owner lock in front of locked screens itself.
 QWidget* makeRegisteredScreen(App& app, const QString& id);
 
+// Factories defined with their screens; nullptr while a screen is not built.
+QWidget* makeMesasScreen(App& app);
+QWidget* makeAdminScreen(App& app);
+QWidget* makeComprasScreen(App& app);
+QWidget* makePreciosScreen(App& app);
+QWidget* makeReportesScreen(App& app);
+QWidget* makeBalanceScreen(App& app);
+
 } // namespace kelu

@@ -1,0 +1,2 @@
+// Purchases, calculator, printable menu at the sizes of a busy restaurant.
+#include <benchmark/benchmark.h>

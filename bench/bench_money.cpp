@@ -1,0 +1,2 @@
+// Reports and balance at the sizes of a busy restaurant.
+#include <benchmark/benchmark.h>

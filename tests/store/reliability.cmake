@@ -1,0 +1,1 @@
+# Crash, full-disk and fuzz-corpus rounds.

@@ -1,0 +1,1 @@
+# Administrator screen and daily closing.

@@ -1,0 +1,1 @@
+# Purchases, price calculator, printable menu.

@@ -1,0 +1,1 @@
+# Reports, goals, balance.

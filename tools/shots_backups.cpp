@@ -1,0 +1,9 @@
+#include "shots.h"
+
+namespace kelu::shots {
+
+void backups(const Context&)
+{
+}
+
+} // namespace kelu::shots

@@ -1,0 +1,13 @@
+#include "shots.h"
+
+namespace kelu::shots {
+
+void kitchen(const Context&)
+{
+}
+
+void kitchenDocuments(App&)
+{
+}
+
+} // namespace kelu::shots
