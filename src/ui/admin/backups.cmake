@@ -2,4 +2,5 @@
 target_sources(kelu_core PRIVATE
 )
 target_sources(kelu_gui PRIVATE
+    ui/admin/respaldo_card.h ui/admin/respaldo_card.cpp
 )

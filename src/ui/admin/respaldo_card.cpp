@@ -1,0 +1,10 @@
+#include "respaldo_card.h"
+
+namespace kelu {
+
+QWidget* makeRespaldoCard(App&, QWidget*)
+{
+    return nullptr;
+}
+
+} // namespace kelu
