@@ -108,6 +108,16 @@ void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
     m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
 }
 
+void AppData::commitCobroMesa(Lista<Venta> nextVentas, Lista<Mesa> nextMesas)
+{
+    m_store.write({ventas.change(std::move(nextVentas)), mesas.change(std::move(nextMesas))});
+}
+
+void AppData::commitDevolucion(Lista<Devolucion> nextDevoluciones, Lista<Mesa> nextMesas)
+{
+    m_store.write({devoluciones.change(std::move(nextDevoluciones)), mesas.change(std::move(nextMesas))});
+}
+
 void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
 {
     m_store.write({ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))});
