@@ -91,6 +91,9 @@ JsonDoc::JsonDoc(std::string_view text) : m_text(text)
         return;
     m_nodes.reserve(32);
     std::uint32_t root = 0;
+    // A leading byte order mark is skipped, as the full reader skips it.
+    if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
+        m_pos = 3;
     skipSpace();
     m_ok = parseValue(root, 0);
     skipSpace();
@@ -107,26 +110,79 @@ void JsonDoc::skipSpace()
     }
 }
 
+namespace {
+// The length of the well-formed UTF-8 sequence at s[at] (a byte of 0x80 or more), or 0: the rules
+// of the full reader, which refuses overlong forms, encoded surrogates and code points past U+10FFFF.
+std::size_t utf8Length(std::string_view s, std::size_t at)
+{
+    const auto b = [&](std::size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
+    const auto in = [](unsigned c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; };
+    const unsigned c = b(0);
+    if (in(c, 0xC2, 0xDF))
+        return in(b(1), 0x80, 0xBF) ? 2 : 0;
+    if (in(c, 0xE0, 0xEF)) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (in(c, 0xF0, 0xF4)) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+} // namespace
+
 bool JsonDoc::parseString(std::uint32_t& begin, std::uint32_t& end, bool& escaped)
 {
-    // at the opening quote
+    // at the opening quote; the same texts as the full reader: well-formed UTF-8, known escapes
+    // only, and surrogate escapes only in pairs
     ++m_pos;
     begin = static_cast<std::uint32_t>(m_pos);
     escaped = false;
-    while (m_pos < m_text.size()) {
+    const std::size_t size = m_text.size();
+    while (m_pos < size) {
         const char c = m_text[m_pos];
         if (c == '"') {
             end = static_cast<std::uint32_t>(m_pos);
             ++m_pos;
             return true;
         }
-        if (static_cast<unsigned char>(c) < 0x20)
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20)
             return false;
-        if (c == '\\') {
-            escaped = true;
-            ++m_pos;
+        if (u >= 0x80) {
+            const std::size_t n = utf8Length(m_text, m_pos);
+            if (n == 0)
+                return false;
+            m_pos += n;
+            continue;
         }
-        ++m_pos;
+        if (c != '\\') {
+            ++m_pos;
+            continue;
+        }
+        escaped = true;
+        if (m_pos + 1 >= size)
+            return false;
+        const char e = m_text[m_pos + 1];
+        if (e != 'u') {
+            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't')
+                return false;
+            m_pos += 2;
+            continue;
+        }
+        const int cp = hex4(m_text, m_pos + 2);
+        if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF))
+            return false;
+        m_pos += 6;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (m_pos + 1 >= size || m_text[m_pos] != '\\' || m_text[m_pos + 1] != 'u')
+                return false;
+            const int low = hex4(m_text, m_pos + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            m_pos += 6;
+        }
     }
     return false;
 }

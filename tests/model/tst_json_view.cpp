@@ -74,6 +74,36 @@ private slots:
         QVERIFY(!JsonDoc(t).ok());
     }
 
+    // Both readers take exactly the same texts: a stored text one of them refuses is never read by
+    // the other.
+    void sameTextsAsJsonReader_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addRow("ill-formed UTF-8") << QByteArray("[\"\xff\xfe\"]") << false;
+        QTest::addRow("cut UTF-8 sequence") << QByteArray("[\"\xc3\"]") << false;
+        QTest::addRow("overlong form") << QByteArray("[\"\xc0\xaf\"]") << false;
+        QTest::addRow("encoded surrogate") << QByteArray("[\"\xed\xa0\x80\"]") << false;
+        QTest::addRow("past U+10FFFF") << QByteArray("[\"\xf4\x90\x80\x80\"]") << false;
+        QTest::addRow("lone high surrogate") << QByteArray("[\"\\ud800\"]") << false;
+        QTest::addRow("lone low surrogate") << QByteArray("[\"\\udc00x\"]") << false;
+        QTest::addRow("high surrogate then letter") << QByteArray("[\"\\ud83c\\u0041\"]") << false;
+        QTest::addRow("unknown escape") << QByteArray("[\"\\x41\"]") << false;
+        QTest::addRow("short unicode escape") << QByteArray("[\"\\u12\"]") << false;
+        QTest::addRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"a\":1}") << true;
+        QTest::addRow("mark not at the start") << QByteArray(" \xef\xbb\xbf{}") << false;
+        QTest::addRow("emoji as UTF-8 and as a pair") << QByteArray("[\"\xf0\x9f\x8d\xbd\\ud83c\\udf7d\"]") << true;
+        QTest::addRow("every short escape") << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]") << true;
+    }
+    void sameTextsAsJsonReader()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        const std::string_view t(text.constData(), static_cast<std::size_t>(text.size()));
+        QCOMPARE(JsonDoc(t).ok(), ok);
+        QCOMPARE(!parseJson(t).is_discarded(), ok);
+    }
+
     void readsValues()
     {
         const std::string t = R"({"a":[true,false,null,"x"],"n":12.5})";

@@ -1,0 +1,7 @@
+#include "fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    kelu::fuzz::backupFile(data, size);
+    return 0;
+}
