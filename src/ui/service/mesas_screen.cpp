@@ -1,10 +1,13 @@
+#include "mesas.h"
+#include "ui/frame/app.h"
 #include "ui/frame/screens.h"
 
 namespace kelu {
 
-QWidget* makeMesasScreen(App&)
+QWidget* makeMesasScreen(App& app)
 {
-    return nullptr;
+    return new Mesas(
+        app.data(), app.print(), [&app](const Ptr<Mesa>& m) { app.irComanda(m); }, app.frame().isMobile(), &app);
 }
 
 } // namespace kelu

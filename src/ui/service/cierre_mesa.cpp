@@ -1,0 +1,608 @@
+#include "cierre_mesa.h"
+
+#include "cuenta_rows.h"
+#include "model/bcv.h"
+#include "model/catalogs.h"
+#include "model/money.h"
+#include "print_service.h"
+#include "ui/frame/app_data.h"
+#include "ui/frame/icons.h"
+#include "ui/frame/number_field.h"
+#include "ui/frame/theme.h"
+#include "ui/frame/widgets.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+namespace {
+constexpr int PRESETS[] = {0, 10, 15, 20};
+
+QString usd(double v)
+{
+    return QStringLiteral("$") + fmt(v);
+}
+
+// A label on the left and a value on the right; the value never wraps.
+QWidget* amountRow(const QString& text, QLabel** value, const QString& name, QWidget* parent,
+                   const char* role = "body")
+{
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label(text, role, w), 1);
+    *value = label(QString(), role, w);
+    (*value)->setObjectName(name);
+    (*value)->setWordWrap(false);
+    row->addWidget(*value);
+    return w;
+}
+
+QWidget* stepper(const QString& name, QWidget* parent, QLabel** value, QPushButton** minus, QPushButton** plus)
+{
+    auto* w = new QWidget(parent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    *minus = button(QStringLiteral("−"), "icon", w);
+    (*minus)->setObjectName(name + QStringLiteral("MenosButton"));
+    (*minus)->setFixedWidth(34);
+    *value = label(QString(), "h2", w);
+    (*value)->setObjectName(name + QStringLiteral("Label"));
+    (*value)->setAlignment(Qt::AlignCenter);
+    (*value)->setMinimumWidth(26);
+    *plus = button(QStringLiteral("+"), "icon", w);
+    (*plus)->setObjectName(name + QStringLiteral("MasButton"));
+    (*plus)->setFixedWidth(34);
+    row->addWidget(*minus);
+    row->addWidget(*value);
+    row->addWidget(*plus);
+    return w;
+}
+
+QFrame* panel(QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setProperty("panel", true);
+    auto* b = new QVBoxLayout(box);
+    b->setContentsMargins(14, 12, 14, 12);
+    b->setSpacing(8);
+    return box;
+}
+
+void setChosen(QPushButton* b, bool chosen)
+{
+    if (b->property("chosen").toBool() == chosen)
+        return;
+    b->setProperty("chosen", chosen);
+    repolish(b);
+}
+} // namespace
+
+CierreMesa::CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, bool narrow, QWidget* over)
+    : Overlay(over), m_data(data), m_print(print), m_state(mesaId, data.taxcfg.value()), m_narrow(narrow)
+{
+    setObjectName(QStringLiteral("cierreMesa"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(narrow ? 12 : 20, narrow ? 16 : 28, narrow ? 12 : 20, narrow ? 16 : 28);
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("cierreCard"));
+    card->setMaximumWidth(540);
+    card->setMinimumWidth(std::min(540, over->width() - (narrow ? 24 : 40)));
+    card->body()->setContentsMargins(0, 0, 0, 0);
+    card->body()->setSpacing(0);
+    m_card = card;
+    setCard(card);
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    build();
+    show();
+    raise();
+}
+
+const Mesa* CierreMesa::mesa() const
+{
+    return m_state.mesa(m_data.mesas.value());
+}
+
+CierreMesa::Vista CierreMesa::vistaActual() const
+{
+    if (m_hechoVisible)
+        return Vista::Hecha;
+    const Mesa* m = mesa();
+    return m && !m->cuenta.isEmpty() ? Vista::Cuenta : Vista::Vacia;
+}
+
+void CierreMesa::build()
+{
+    auto* body = static_cast<Card*>(m_card)->body();
+    clearLayout(body);
+    m_rows = nullptr;
+    m_presets.clear();
+    m_metodos.clear();
+    m_vista = vistaActual();
+    switch (m_vista) {
+    case Vista::Cuenta:
+        body->addWidget(header(m_card));
+        body->addWidget(cuentaMiddle(m_card), 1);
+        body->addWidget(cuentaBar(m_card));
+        refresh();
+        break;
+    case Vista::Vacia:
+        body->addWidget(header(m_card));
+        body->addWidget(vaciaView(m_card), 1);
+        break;
+    case Vista::Hecha:
+        body->addWidget(hechoView(m_card), 1);
+        break;
+    }
+    for (int i = 0; i < body->count(); ++i)
+        if (auto* w = body->itemAt(i)->widget())
+            w->show();
+    orderTabs(this);
+}
+
+QWidget* CierreMesa::header(QWidget* parent)
+{
+    const Mesa* m = mesa();
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("cierreHeader"));
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(22, 16, 14, 12);
+    box->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    auto* title = label(QStringLiteral("Cuenta · ") + (m ? m->name : QString()), "h2", w);
+    title->setObjectName(QStringLiteral("cierreTitleLabel"));
+    row->addWidget(title, 1);
+    auto* x = button(QStringLiteral("✕"), "ghost", w);
+    x->setObjectName(QStringLiteral("cerrarButton"));
+    connect(x, &QPushButton::clicked, this, &CierreMesa::close);
+    row->addWidget(x, 0, Qt::AlignTop);
+    box->addLayout(row);
+    box->addWidget(label(QStringLiteral("El cliente pidió la cuenta. Revisa, edita si hay devolución y cobra."),
+                         "sub", w));
+    return w;
+}
+
+QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
+{
+    const Mesa& m = *mesa();
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("cierreScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("cierreContent"));
+    auto* b = new QVBoxLayout(content);
+    b->setContentsMargins(22, 6, 22, 18);
+    b->setSpacing(12);
+
+    // The account, with returns in edit mode.
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(QStringLiteral("Consumo de la mesa"), "h2", content), 1);
+    m_editar = button(QString(), "choice", content);
+    m_editar->setObjectName(QStringLiteral("editarButton"));
+    connect(m_editar, &QPushButton::clicked, this, [this] {
+        m_state.editMode = !m_state.editMode;
+        refresh();
+    });
+    top->addWidget(m_editar);
+    b->addLayout(top);
+    m_editHint = label(QStringLiteral("Toca <b style=\"color:%1\">−</b> para devolver una unidad. Lo devuelto "
+                                      "<b>no vuelve al inventario</b> (ya se preparó o sirvió) y queda "
+                                      "registrado como pérdida para el balance.")
+                           .arg(colors::CORAL.name()),
+                       "hint", content);
+    m_editHint->setObjectName(QStringLiteral("devolverHintLabel"));
+    m_editHint->setTextFormat(Qt::RichText);
+    m_editHint->setProperty("panel", true);
+    m_editHint->setContentsMargins(10, 8, 10, 8);
+    b->addWidget(m_editHint);
+    m_rows = new CuentaRows(content);
+    m_rows->setLineas(m.cuenta);
+    connect(m_rows, &CuentaRows::devolver, this, &CierreMesa::devolver);
+    b->addWidget(m_rows);
+
+    // Totals, with the two switches of this bill.
+    auto* totals = panel(content);
+    auto* tb = static_cast<QVBoxLayout*>(totals->layout());
+    tb->addWidget(amountRow(QStringLiteral("Subtotal"), &m_subtotal, QStringLiteral("subtotalLabel"), totals));
+    const TaxCfg& tax = m_data.taxcfg.value();
+    auto switchRow = [&](Toggle** toggle, QLabel** text, QLabel** value, const QString& name, bool* flag) {
+        auto* w = new QWidget(totals);
+        auto* row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        *toggle = new Toggle(w);
+        (*toggle)->setObjectName(name + QStringLiteral("Toggle"));
+        row->addWidget(*toggle);
+        *text = label(QString(), "body", w);
+        row->addWidget(*text, 1);
+        *value = label(QString(), "body", w);
+        (*value)->setObjectName(name + QStringLiteral("Label"));
+        (*value)->setWordWrap(false);
+        row->addWidget(*value);
+        connect(*toggle, &Toggle::clicked, this, [this, flag] {
+            *flag = !*flag;
+            refresh();
+        });
+        tb->addWidget(w);
+    };
+    switchRow(&m_ivaToggle, &m_ivaText, &m_ivaValue, QStringLiteral("iva"), &m_state.iva);
+    switchRow(&m_servToggle, &m_servText, &m_servValue, QStringLiteral("servicio"), &m_state.serv);
+    m_ivaText->setText(QStringLiteral("IVA (") + fmt(tax.ivaPct.value()) + QStringLiteral("%)"));
+    m_servText->setText(QStringLiteral("Servicio (") + fmt(tax.servPct.value()) + QStringLiteral("%)"));
+    m_propinaRow = amountRow(QStringLiteral("💚 Propina"), &m_propinaValue, QStringLiteral("propinaLabel"), totals);
+    tb->addWidget(m_propinaRow);
+    m_empaqueRow =
+        amountRow(QStringLiteral("📦 Empaque para llevar"), &m_empaqueValue, QStringLiteral("empaqueLabel"), totals);
+    tb->addWidget(m_empaqueRow);
+    b->addWidget(totals);
+
+    // Packaging.
+    auto* pack = panel(content);
+    auto* pb = static_cast<QVBoxLayout*>(pack->layout());
+    auto* packRow = new QHBoxLayout;
+    auto* packText = new QVBoxLayout;
+    packText->setSpacing(0);
+    packText->addWidget(label(QStringLiteral("📦 Empaque para llevar"), "body", pack));
+    m_empSub = label(QString(), "hint", pack);
+    packText->addWidget(m_empSub);
+    packRow->addLayout(packText, 1);
+    QPushButton *minus = nullptr, *plus = nullptr;
+    packRow->addWidget(stepper(QStringLiteral("empaque"), pack, &m_empCount, &minus, &plus));
+    connect(minus, &QPushButton::clicked, this, [this] {
+        m_state.menosEmpaque();
+        refresh();
+    });
+    connect(plus, &QPushButton::clicked, this, [this] {
+        m_state.masEmpaque();
+        refresh();
+    });
+    pb->addLayout(packRow);
+    m_empNote = label(QString(), "hint", pack);
+    m_empNote->setObjectName(QStringLiteral("empaqueNotaLabel"));
+    pb->addWidget(m_empNote);
+    pb->addWidget(label(QStringLiteral("El precio y el modo se configuran en 🔒 Administrador."), "hint", pack));
+    b->addWidget(pack);
+
+    // Tip and split.
+    auto* tip = panel(content);
+    auto* tipBox = static_cast<QVBoxLayout*>(tip->layout());
+    tipBox->addWidget(label(QStringLiteral("💚 Propina (opcional)"), "body", tip));
+    auto* presets = new QGridLayout;
+    presets->setSpacing(6);
+    for (const int pct : PRESETS) {
+        auto* pbtn = button(pct == 0 ? QStringLiteral("Sin propina") : QString::number(pct) + QLatin1Char('%'), "choice",
+                            tip);
+        pbtn->setObjectName(QStringLiteral("propinaButton"));
+        pbtn->setProperty("pct", pct);
+        connect(pbtn, &QPushButton::clicked, this, [this, pct] {
+            if (const Mesa* now = mesa())
+                m_state.propinaPreset(pct, *now);
+            refresh();
+        });
+        m_presets.append(pbtn);
+    }
+    m_propinaEdit = new QLineEdit(tip);
+    m_propinaEdit->setObjectName(QStringLiteral("propinaEdit"));
+    m_propinaEdit->setPlaceholderText(QStringLiteral("$ otro"));
+    numberField(m_propinaEdit);
+    connect(m_propinaEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_state.setPropinaTexto(text);
+        refresh();
+    });
+    if (m_narrow) {
+        for (int i = 0; i < m_presets.size(); ++i)
+            presets->addWidget(m_presets[i], i / 2, i % 2);
+        presets->addWidget(m_propinaEdit, 2, 0, 1, 2);
+    } else {
+        for (int i = 0; i < m_presets.size(); ++i)
+            presets->addWidget(m_presets[i], 0, i);
+        presets->addWidget(m_propinaEdit, 0, static_cast<int>(m_presets.size()));
+        m_propinaEdit->setFixedWidth(90);
+    }
+    tipBox->addLayout(presets);
+    auto* rule = new QFrame(tip);
+    rule->setProperty("rule", true);
+    tipBox->addWidget(rule);
+    auto* splitRow = new QHBoxLayout;
+    auto* splitText = new QVBoxLayout;
+    splitText->setSpacing(0);
+    splitText->addWidget(label(QStringLiteral("👥 Dividir la cuenta"), "body", tip));
+    m_personasSub = label(QString(), "hint", tip);
+    m_personasSub->setObjectName(QStringLiteral("personasSubLabel"));
+    splitText->addWidget(m_personasSub);
+    splitRow->addLayout(splitText, 1);
+    splitRow->addWidget(stepper(QStringLiteral("personas"), tip, &m_personasCount, &minus, &plus));
+    connect(minus, &QPushButton::clicked, this, [this] {
+        m_state.menosPersona();
+        refresh();
+    });
+    connect(plus, &QPushButton::clicked, this, [this] {
+        m_state.masPersona();
+        refresh();
+    });
+    tipBox->addLayout(splitRow);
+    b->addWidget(tip);
+
+    // Payment.
+    b->addWidget(label(QStringLiteral("Método de pago"), "label", content));
+    auto* pay = new QGridLayout;
+    pay->setSpacing(6);
+    for (int i = 0; i < static_cast<int>(PAY().size()); ++i) {
+        const auto& pm = PAY()[static_cast<std::size_t>(i)];
+        const QString key = QString::fromLatin1(pm.key);
+        auto* mb = button(pm.name, "choice", content);
+        mb->setObjectName(QStringLiteral("metodoButton"));
+        mb->setProperty("method", key);
+        connect(mb, &QPushButton::clicked, this, [this, key] {
+            m_state.method = key;
+            refresh();
+        });
+        pay->addWidget(mb, i / 2, i % 2);
+        m_metodos.append(mb);
+    }
+    b->addLayout(pay);
+    b->addStretch();
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget* CierreMesa::cuentaBar(QWidget* parent)
+{
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("cierreBar"));
+    bar->setProperty("panel", true);
+    auto* box = new QBoxLayout(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, bar);
+    box->setContentsMargins(22, 14, 22, 16);
+    box->setSpacing(m_narrow ? 10 : 16);
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(0);
+    figures->addWidget(label(QStringLiteral("Total a pagar"), "label", bar));
+    m_total = label(QString(), "price", bar);
+    m_total->setObjectName(QStringLiteral("totalLabel"));
+    m_total->setWordWrap(false);
+    figures->addWidget(m_total);
+    m_bs = label(QString(), "hint", bar);
+    m_bs->setObjectName(QStringLiteral("bsLabel"));
+    figures->addWidget(m_bs);
+    m_porPersona = label(QString(), "hint", bar);
+    m_porPersona->setObjectName(QStringLiteral("porPersonaLabel"));
+    setTone(m_porPersona, "coral");
+    figures->addWidget(m_porPersona);
+    box->addLayout(figures, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* cuenta = button(QStringLiteral("Cuenta"), "secondary", bar);
+    cuenta->setObjectName(QStringLiteral("cuentaButton"));
+    cuenta->setToolTip(QStringLiteral("Imprimir la cuenta (sin cobrar)"));
+    cuenta->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    connect(cuenta, &QPushButton::clicked, this, &CierreMesa::imprimirCuenta);
+    buttons->addWidget(cuenta);
+    m_cobrar = button(QString(), "primary", bar);
+    m_cobrar->setObjectName(QStringLiteral("cobrarButton"));
+    m_cobrar->setMinimumWidth(190);
+    connect(m_cobrar, &QPushButton::clicked, this, &CierreMesa::cobrar);
+    buttons->addWidget(m_cobrar, m_narrow ? 1 : 0);
+    box->addLayout(buttons);
+    if (!m_narrow)
+        box->setAlignment(buttons, Qt::AlignBottom);
+    return bar;
+}
+
+void CierreMesa::refresh()
+{
+    if (m_vista != Vista::Cuenta || !m_rows)
+        return;
+    const Mesa* m = mesa();
+    if (!m)
+        return;
+    const TaxCfg& tax = m_data.taxcfg.value();
+    const EmpaqueCfg& cfg = m_data.empaque.value();
+    const CierreMontos x = m_state.montos(*m, tax, cfg);
+
+    m_editar->setText(m_state.editMode ? QStringLiteral("✓ Listo") : QStringLiteral("Editar / Devolver"));
+    setChosen(m_editar, m_state.editMode);
+    m_editHint->setVisible(m_state.editMode);
+    m_rows->setLineas(m->cuenta);
+    m_rows->setEditMode(m_state.editMode);
+
+    m_subtotal->setText(usd(x.subtotal));
+    m_ivaToggle->setChecked(m_state.iva);
+    m_servToggle->setChecked(m_state.serv);
+    m_ivaValue->setText(m_state.iva ? usd(x.ivaM) : QStringLiteral("—"));
+    m_servValue->setText(m_state.serv ? usd(x.servM) : QStringLiteral("—"));
+    m_propinaRow->setVisible(x.propN > 0);
+    m_propinaValue->setText(usd(x.propN));
+    m_empaqueRow->setVisible(x.empCobrado > 0);
+    m_empaqueValue->setText(usd(x.empCobrado));
+
+    m_empSub->setText((x.empCobrar ? QStringLiteral("Se le cobra al cliente $") : QStringLiteral("Costo interno $")) +
+                      fmt(x.empUnit) + QStringLiteral(" c/u"));
+    m_empCount->setText(QString::number(m_state.emp));
+    m_empNote->setVisible(m_state.emp > 0);
+    m_empNote->setText(x.empCobrar ? QStringLiteral("+$") + fmt(x.empCobrado) + QStringLiteral(" al total")
+                                   : QStringLiteral("Suma $") + fmt(x.empCosto) +
+                                         QStringLiteral(" al costo · no se le cobra al cliente"));
+    setTone(m_empNote, x.empCobrar ? "green" : "amber");
+
+    for (auto* p : m_presets)
+        setChosen(p, m_state.presetActivo(p->property("pct").toInt(), *m));
+    if (m_propinaEdit->text() != m_state.propina) {
+        const int cursor = m_propinaEdit->cursorPosition();
+        m_propinaEdit->setText(m_state.propina);
+        m_propinaEdit->setCursorPosition(std::min<int>(cursor, static_cast<int>(m_state.propina.size())));
+    }
+    m_personasCount->setText(QString::number(m_state.personas));
+    if (m_state.personas > 1) {
+        m_personasSub->setText(usd(x.porPersona) + QStringLiteral(" por persona"));
+        setTone(m_personasSub, "coral");
+    } else {
+        m_personasSub->setText(QStringLiteral("Entre cuántos comensales"));
+        setTone(m_personasSub, "");
+    }
+
+    const Tokens& t = Theme::current();
+    for (auto* mb : m_metodos) {
+        const QString key = mb->property("method").toString();
+        const auto* pm = payMethod(key);
+        const bool chosen = m_state.method == key;
+        const QColor c(QString::fromLatin1(pm->color));
+        mb->setIcon(QIcon(iconPixmap(QString::fromLatin1(pm->icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
+        mb->setStyleSheet(chosen ? QStringLiteral("color: %1; border: 1px solid %1; background: %2;")
+                                       .arg(c.name(), Theme::css(QColor(c.red(), c.green(), c.blue(), 26)))
+                                 : QString());
+    }
+
+    m_total->setText(usd(x.total));
+    m_bs->setText(QStringLiteral("Bs ") + fmt(x.total * BCV()));
+    m_porPersona->setVisible(m_state.personas > 1);
+    m_porPersona->setText(usd(x.porPersona) + QStringLiteral(" c/u · ") + QString::number(m_state.personas) +
+                          QStringLiteral(" personas"));
+    const bool finite = m_state.cobrable(*m, m_data.platos.value(), m_data.ings.value(), tax, cfg);
+    m_cobrar->setText(!finite         ? QStringLiteral("Importe fuera de rango")
+                      : m_state.method ? QStringLiteral("Cobrar ") + usd(x.total)
+                                       : QStringLiteral("Elige el método de pago"));
+    m_cobrar->setEnabled(m_state.method.has_value() && finite && !m_state.hecho());
+}
+
+void CierreMesa::devolver(std::int64_t dishId)
+{
+    auto r = m_state.devolver(dishId, m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
+                              m_data.devoluciones.value());
+    if (!r)
+        return;
+    // The loss and the shortened account are stored together.
+    m_data.commitDevolucion(std::move(r->devoluciones), std::move(r->mesas));
+    emit changed();
+    if (vistaActual() != m_vista)
+        build();
+    else
+        refresh();
+}
+
+void CierreMesa::cobrar()
+{
+    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(),
+                            m_data.taxcfg.value(), m_data.empaque.value(), BCV());
+    if (!r)
+        return;
+    // The sale and the freed table are stored together.
+    m_data.commitCobroMesa(std::move(r->ventas), std::move(r->mesas));
+    emit changed();
+    mostrarHecho();
+}
+
+void CierreMesa::mostrarHecho()
+{
+    // The one place the done view is shown from, once the charge is committed.
+    m_hechoVisible = true;
+    build();
+}
+
+void CierreMesa::imprimirCuenta()
+{
+    if (const Mesa* m = mesa(); m && !m->cuenta.isEmpty())
+        m_print.imprimirRecibo(m_state.cuenta(*m, m_data.taxcfg.value(), m_data.empaque.value()));
+}
+
+void CierreMesa::imprimirRecibo()
+{
+    if (m_state.reciboData)
+        m_print.imprimirRecibo(*m_state.reciboData);
+}
+
+QWidget* CierreMesa::vaciaView(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("vaciaView"));
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(22, 30, 22, 18);
+    box->setSpacing(6);
+    box->addStretch();
+    auto* plate = label(QStringLiteral("🍽️"), "h", w);
+    plate->setStyleSheet(QStringLiteral("font-size: 44px;"));
+    auto* title = label(QStringLiteral("No queda nada en la mesa"), "h2", w);
+    title->setObjectName(QStringLiteral("vaciaLabel"));
+    auto* sub = label(QStringLiteral("Todo el consumo fue devuelto. Puedes cerrar esta ventana."), "sub", w);
+    for (auto* l : {plate, title, sub}) {
+        l->setAlignment(Qt::AlignCenter);
+        box->addWidget(l);
+    }
+    box->addStretch();
+    auto* cerrar = button(QStringLiteral("Cerrar"), "secondary", w);
+    cerrar->setObjectName(QStringLiteral("cerrarVaciaButton"));
+    connect(cerrar, &QPushButton::clicked, this, &CierreMesa::close);
+    box->addSpacing(16);
+    box->addWidget(cerrar);
+    return w;
+}
+
+QWidget* CierreMesa::hechoView(QWidget* parent)
+{
+    const ReciboVentaData& d = *m_state.reciboData;
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("hechoView"));
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(28, 26, 28, 26);
+    box->setSpacing(8);
+    box->addStretch();
+    auto* check = label(QStringLiteral("✅"), "h", w);
+    check->setStyleSheet(QStringLiteral("font-size: 46px;"));
+    auto* title = label(QStringLiteral("Mesa cerrada y cobrada"), "h", w);
+    auto* total = label(usd(d.total), "price", w);
+    total->setObjectName(QStringLiteral("cobradoLabel"));
+    for (auto* l : {check, title, total}) {
+        l->setAlignment(Qt::AlignCenter);
+        box->addWidget(l);
+    }
+    const auto* pm = payMethod(d.method);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addStretch();
+    auto* bs = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" •"), "sub", w);
+    bs->setObjectName(QStringLiteral("hechoBsLabel"));
+    bs->setWordWrap(false);
+    line->addWidget(bs);
+    if (pm) {
+        auto* icon = new Icon(QString::fromLatin1(pm->icon), 16, w);
+        icon->setObjectName(QStringLiteral("metodoIcon"));
+        icon->setTint(Icon::Tint::Text2);
+        line->addWidget(icon);
+    }
+    auto* method = label(pm ? pm->name : d.method, "sub", w);
+    method->setObjectName(QStringLiteral("metodoLabel"));
+    method->setWordWrap(false);
+    line->addWidget(method);
+    line->addStretch();
+    box->addLayout(line);
+    auto* libre = label(d.origen + QStringLiteral(" quedó libre ✓"), "body", w);
+    libre->setObjectName(QStringLiteral("libreLabel"));
+    libre->setAlignment(Qt::AlignCenter);
+    setTone(libre, "green");
+    box->addWidget(libre);
+    box->addSpacing(14);
+    auto* buttons = new QHBoxLayout;
+    auto* print = button(QStringLiteral("Imprimir recibo"), "secondary", w);
+    print->setObjectName(QStringLiteral("imprimirReciboButton"));
+    print->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    connect(print, &QPushButton::clicked, this, &CierreMesa::imprimirRecibo);
+    auto* listo = button(QStringLiteral("Listo"), "primary", w);
+    listo->setObjectName(QStringLiteral("listoButton"));
+    connect(listo, &QPushButton::clicked, this, &CierreMesa::close);
+    buttons->addWidget(print, 1);
+    buttons->addWidget(listo, 1);
+    box->addLayout(buttons);
+    box->addStretch();
+    return w;
+}
+
+} // namespace kelu

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "cierre_mesa_state.h"
+#include "ui/frame/overlay.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kelu {
+
+class AppData;
+class CuentaRows;
+class PrintService;
+class Toggle;
+
+// The check-out dialog of one table, over the table map: the account with returns, IVA and
+// service for this bill, packaging, tip, split and payment, the printed bill and the charge.
+class CierreMesa : public Overlay
+{
+    Q_OBJECT
+public:
+    enum class Vista
+    {
+        Cuenta, // the account holds lines
+        Vacia,  // everything was returned
+        Hecha,  // charged
+    };
+
+    CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, bool narrow, QWidget* over);
+
+    CierreMesaState& state() { return m_state; }
+    Vista vista() const { return m_vista; }
+    CuentaRows* rows() const { return m_rows; }
+
+    void cobrar();
+    void devolver(std::int64_t dishId);
+    void imprimirCuenta();
+    void imprimirRecibo();
+
+signals:
+    // The table list was changed from here: the map shows it again.
+    void changed();
+
+public slots:
+    // Every figure shown again from the state and the table's stored record.
+    void refresh();
+
+private:
+    const Mesa* mesa() const;
+    Vista vistaActual() const;
+    void build();
+    void mostrarHecho();
+    QWidget* header(QWidget* parent);
+    QWidget* cuentaMiddle(QWidget* parent);
+    QWidget* cuentaBar(QWidget* parent);
+    QWidget* vaciaView(QWidget* parent);
+    QWidget* hechoView(QWidget* parent);
+
+    AppData& m_data;
+    PrintService& m_print;
+    CierreMesaState m_state;
+    bool m_narrow;
+    bool m_hechoVisible = false;
+    Vista m_vista = Vista::Cuenta;
+    QWidget* m_card;
+
+    // What refresh() sets; null outside the account view.
+    CuentaRows* m_rows = nullptr;
+    QPushButton* m_editar = nullptr;
+    QLabel* m_editHint = nullptr;
+    QLabel* m_subtotal = nullptr;
+    QLabel* m_ivaText = nullptr;
+    QLabel* m_ivaValue = nullptr;
+    QLabel* m_servText = nullptr;
+    QLabel* m_servValue = nullptr;
+    Toggle* m_ivaToggle = nullptr;
+    Toggle* m_servToggle = nullptr;
+    QWidget* m_propinaRow = nullptr;
+    QLabel* m_propinaValue = nullptr;
+    QWidget* m_empaqueRow = nullptr;
+    QLabel* m_empaqueValue = nullptr;
+    QLabel* m_empSub = nullptr;
+    QLabel* m_empCount = nullptr;
+    QLabel* m_empNote = nullptr;
+    QList<QPushButton*> m_presets;
+    QLineEdit* m_propinaEdit = nullptr;
+    QLabel* m_personasSub = nullptr;
+    QLabel* m_personasCount = nullptr;
+    QList<QPushButton*> m_metodos;
+    QLabel* m_total = nullptr;
+    QLabel* m_bs = nullptr;
+    QLabel* m_porPersona = nullptr;
+    QPushButton* m_cobrar = nullptr;
+};
+
+} // namespace kelu
