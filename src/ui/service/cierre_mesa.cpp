@@ -90,6 +90,7 @@ CierreMesa::CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, 
 {
     setObjectName(QStringLiteral("cierreMesa"));
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(narrow ? 12 : 20, narrow ? 16 : 28, narrow ? 12 : 20, narrow ? 16 : 28);
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("cierreCard"));
@@ -144,6 +145,8 @@ void CierreMesa::build()
     for (int i = 0; i < body->count(); ++i)
         if (auto* w = body->itemAt(i)->widget())
             w->show();
+    // The account takes the window's height and scrolls; the short views sit in the middle.
+    m_outer->setAlignment(m_card, m_vista == Vista::Cuenta ? Qt::AlignHCenter : Qt::AlignCenter);
     orderTabs(this);
 }
 
@@ -153,7 +156,7 @@ QWidget* CierreMesa::header(QWidget* parent)
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("cierreHeader"));
     auto* box = new QVBoxLayout(w);
-    box->setContentsMargins(22, 16, 14, 12);
+    box->setContentsMargins(22, 16, 14, 0);
     box->setSpacing(2);
     auto* row = new QHBoxLayout;
     auto* title = label(QStringLiteral("Cuenta · ") + (m ? m->name : QString()), "h2", w);
@@ -166,6 +169,10 @@ QWidget* CierreMesa::header(QWidget* parent)
     box->addLayout(row);
     box->addWidget(label(QStringLiteral("El cliente pidió la cuenta. Revisa, edita si hay devolución y cobra."),
                          "sub", w));
+    auto* rule = new QFrame(w);
+    rule->setProperty("rule", true);
+    box->addSpacing(10);
+    box->addWidget(rule);
     return w;
 }
 
@@ -358,11 +365,17 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
 
 QWidget* CierreMesa::cuentaBar(QWidget* parent)
 {
-    auto* bar = new QFrame(parent);
+    auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("cierreBar"));
-    bar->setProperty("panel", true);
-    auto* box = new QBoxLayout(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, bar);
-    box->setContentsMargins(22, 14, 22, 16);
+    auto* outer = new QVBoxLayout(bar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* rule = new QFrame(bar);
+    rule->setProperty("rule", true);
+    outer->addWidget(rule);
+    auto* box = new QBoxLayout(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    outer->addLayout(box);
+    box->setContentsMargins(22, 14, 22, 18);
     box->setSpacing(m_narrow ? 10 : 16);
     auto* figures = new QVBoxLayout;
     figures->setSpacing(0);

@@ -67,6 +67,7 @@ private:
     bool m_hechoVisible = false;
     Vista m_vista = Vista::Cuenta;
     QWidget* m_card;
+    QVBoxLayout* m_outer;
 
     // What refresh() sets; null outside the account view.
     CuentaRows* m_rows = nullptr;

@@ -88,7 +88,8 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
             rowH = std::max(rowH, cardHeight(m_items[i]));
         for (int i = start; i < end; ++i) {
             Geo g;
-            g.card = QRectF((i - start) * (colW + kGap), y, colW, rowH);
+            // Each card as tall as its own content, top-aligned in its row: a free table is short.
+            g.card = QRectF((i - start) * (colW + kGap), y, colW, cardHeight(m_items[i]));
             const qreal inner = colW - 2 * kPad;
             const qreal left = g.card.left() + kPad;
             const bool open = m_items[i].card.abierta;
@@ -113,8 +114,10 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
 int MesaGrid::heightForWidth(int w) const
 {
     if (m_hfw.first != w) {
-        const auto geo = layoutFor(w);
-        m_hfw = {w, geo.isEmpty() ? 0 : static_cast<int>(std::ceil(geo.last().card.bottom())) + 8};
+        qreal bottom = 0;
+        for (const auto& g : layoutFor(w))
+            bottom = std::max(bottom, g.card.bottom());
+        m_hfw = {w, m_items.isEmpty() ? 0 : static_cast<int>(std::ceil(bottom)) + 8};
     }
     return m_hfw.second;
 }
