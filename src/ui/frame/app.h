@@ -30,6 +30,8 @@ public:
     OwnerLock& lock() { return *m_lock; }
     QWidget* screenWidget() const { return m_screen; }
     PrintService& print() { return *m_print; }
+    // The store and its backups, for the actions that change the store underneath (reset, restore).
+    Persistence& persistence() { return m_persistence; }
 
     void go(const QString& id) { m_frame.go(id); }
     void irComanda(Ptr<Mesa> mesa = nullptr) { m_frame.irComanda(std::move(mesa)); }
