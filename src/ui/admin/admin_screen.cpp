@@ -1,10 +1,11 @@
+#include "admin.h"
 #include "ui/frame/screens.h"
 
 namespace kelu {
 
-QWidget* makeAdminScreen(App&)
+QWidget* makeAdminScreen(App& app)
 {
-    return nullptr;
+    return new Admin(app);
 }
 
 } // namespace kelu

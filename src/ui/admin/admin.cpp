@@ -1,0 +1,239 @@
+#include "admin.h"
+
+#include "admin_state.h"
+#include "borrar_card.h"
+#include "cargos.h"
+#include "cierre_view.h"
+#include "model/clock.h"
+#include "perfil_card.h"
+#include "respaldo_card.h"
+#include "ui/frame/app.h"
+#include "ui/frame/bcv_editor.h"
+#include "ui/frame/icons.h"
+#include "ui/frame/pin.h"
+#include "ui/frame/pin_card.h"
+#include "ui/frame/theme.h"
+#include "ui/frame/widgets.h"
+#include "ui/service/print_service.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(app.frame().isMobile())
+{
+    setObjectName(QStringLiteral("adminScreen"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(22);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto* shield = new Icon(QStringLiteral("shield"), 28, this);
+    shield->setTint(Icon::Tint::Accent);
+    head->addWidget(shield, 0, Qt::AlignTop);
+    head->addWidget(new H(QStringLiteral("Administrador"),
+                          QStringLiteral("Configura tu local, la clave de acceso, los cargos y el cierre del día. "
+                                         "Solo tú entras aquí."),
+                          this),
+                    1);
+    auto* lock = button(QStringLiteral("Bloquear"), "secondary", this);
+    lock->setObjectName(QStringLiteral("bloquearButton"));
+    lock->setIcon(QIcon(iconPixmap(QStringLiteral("unlock"), Theme::current().text, 16, 2, devicePixelRatioF())));
+    head->addWidget(lock, 0, Qt::AlignTop);
+    box->addLayout(head);
+    connect(lock, &QPushButton::clicked, this, [this] { m_app.bloquear(); });
+
+    box->addWidget(section(QStringLiteral("Seguridad · Clave de acceso"), seguridad()));
+    box->addWidget(section(QStringLiteral("Mesas del local"), mesasCard()));
+
+    m_cierreCard = new CierreCard(m_narrow, this);
+    connect(m_cierreCard, &CierreCard::cerrar, this, &Admin::cerrarDia);
+    connect(m_cierreCard, &CierreCard::imprimir, this, &Admin::imprimirCierre);
+    box->addWidget(section(QStringLiteral("Cierre del día"), m_cierreCard));
+    refreshCierre();
+
+    box->addWidget(section(QStringLiteral("Impuestos y cargos"), new CargosCards(m_app.data(), m_narrow, this)));
+    box->addWidget(section(QStringLiteral("Empaque para llevar"), new EmpaqueCard(m_app.data(), this)));
+    box->addWidget(section(QStringLiteral("Tasa de cambio"), tasa()));
+    box->addWidget(section(QStringLiteral("Datos del recibo"), new PerfilCard(m_app, m_narrow, this)));
+    box->addWidget(section(QStringLiteral("Copia de seguridad"), respaldo()));
+    box->addWidget(section(QStringLiteral("Datos del negocio"), new BorrarCard(m_app, this)));
+    box->addStretch();
+
+    // A new rate redraws every bolívar figure; the frame keeps this screen around it.
+    connect(&m_app.data(), &AppData::bcvChanged, this, [this] { refreshCierre(); });
+}
+
+QWidget* Admin::section(const QString& title, QWidget* content)
+{
+    auto* w = new QWidget(this);
+    auto* b = new QVBoxLayout(w);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->setSpacing(8);
+    b->addWidget(label(title.toUpper(), "section", w));
+    content->setParent(w);
+    b->addWidget(content);
+    return w;
+}
+
+QWidget* Admin::seguridad()
+{
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("seguridadCard"));
+    card->body()->setSpacing(12);
+    auto* text = label(QStringLiteral("Con esta clave se entra a las zonas del dueño (Ingredientes, Compras, Calcular "
+                                      "precio, Balance y Administrador) y se ven los costos y ganancias del Menú. El "
+                                      "cajero no necesita conocerla. La clave por defecto es <b>") +
+                           defaultPin().toHtmlEscaped() +
+                           QStringLiteral("</b> — cámbiala aquí y quedará guardada."),
+                       "body", card);
+    text->setObjectName(QStringLiteral("seguridadLabel"));
+    text->setTextFormat(Qt::RichText);
+    card->body()->addWidget(text);
+    auto* form = new CambiarPin(m_app.lock(), card);
+    form->setMaximumWidth(m_narrow ? QWIDGETSIZE_MAX : 420);
+    card->body()->addWidget(form);
+    return card;
+}
+
+QWidget* Admin::mesasCard()
+{
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("mesasCard"));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(label(QStringLiteral("¿Cuántas mesas tienes?"), "h2", card));
+    left->addWidget(label(QStringLiteral("Se crean o quitan en la sección Mesas. No puedes quitar una mesa con cuenta "
+                                         "abierta."),
+                          "sub", card));
+    row->addLayout(left, 1);
+
+    auto step = [card](const QString& text, const char* name) {
+        auto* b = button(text, "secondary", card);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(46, 46);
+        b->setStyleSheet(QStringLiteral("font-size: 22px; padding: 0;"));
+        auto* dim = new QGraphicsOpacityEffect(b);
+        dim->setOpacity(1);
+        b->setGraphicsEffect(dim);
+        return b;
+    };
+    m_menos = step(QStringLiteral("−"), "menosMesasButton");
+    row->addWidget(m_menos, 0, Qt::AlignVCenter);
+    auto* counter = new QVBoxLayout;
+    counter->setSpacing(0);
+    m_count = label(QString(), "figure", card);
+    m_count->setObjectName(QStringLiteral("mesasCountLabel"));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setWordWrap(false);
+    m_count->setMinimumWidth(64);
+    m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 34px;").arg(Theme::css(colors::CORAL)));
+    counter->addWidget(m_count);
+    auto* word = label(QStringLiteral("mesas"), "hint", card);
+    word->setAlignment(Qt::AlignCenter);
+    counter->addWidget(word);
+    row->addLayout(counter);
+    m_mas = step(QStringLiteral("+"), "masMesasButton");
+    row->addWidget(m_mas, 0, Qt::AlignVCenter);
+    card->body()->addLayout(row);
+
+    m_warning = label(QStringLiteral("La última mesa tiene una cuenta abierta — ciérrala antes de reducir."), "error", card);
+    m_warning->setObjectName(QStringLiteral("mesasWarningLabel"));
+    card->body()->addWidget(m_warning);
+
+    connect(m_mas, &QPushButton::clicked, this, [this] {
+        auto& cell = m_app.data().mesas;
+        if (!mesas::puedeAgregar(cell.value()))
+            return;
+        cell.set(mesas::masMesas(cell.value()));
+        refreshMesas();
+    });
+    connect(m_menos, &QPushButton::clicked, this, [this] {
+        auto& cell = m_app.data().mesas;
+        if (!mesas::puedeQuitar(cell.value()))
+            return;
+        cell.set(mesas::menosMesas(cell.value()));
+        refreshMesas();
+    });
+    refreshMesas();
+    return card;
+}
+
+void Admin::refreshMesas()
+{
+    const auto& list = m_app.data().mesas.value();
+    m_count->setText(QString::number(list.size()));
+    const bool menos = mesas::puedeQuitar(list), mas = mesas::puedeAgregar(list);
+    m_menos->setEnabled(menos);
+    m_mas->setEnabled(mas);
+    static_cast<QGraphicsOpacityEffect*>(m_menos->graphicsEffect())->setOpacity(menos ? 1 : 0.4);
+    static_cast<QGraphicsOpacityEffect*>(m_mas->graphicsEffect())->setOpacity(mas ? 1 : 0.4);
+    m_warning->setVisible(mesas::ultimaConCuenta(list));
+}
+
+QWidget* Admin::tasa()
+{
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("tasaCard"));
+    auto* editor = new BcvEditor(m_app.data().bcv(), [this](double rate) { m_app.data().updateBcv(rate); }, card);
+    editor->setMaximumWidth(m_narrow ? QWIDGETSIZE_MAX : 420);
+    card->body()->addWidget(editor);
+    return card;
+}
+
+QWidget* Admin::respaldo()
+{
+    if (QWidget* card = makeRespaldoCard(m_app, this))
+        return card;
+    // The backup card comes with its own piece of work; until then its place is marked.
+    auto* card = new Card(this);
+    card->setObjectName(QStringLiteral("respaldoPendienteCard"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(label(QStringLiteral("💾 Exportar e importar"), "h2", card), 1);
+    row->addWidget(new Badge(QStringLiteral("Próximamente"), colors::AMBER, card), 0, Qt::AlignTop);
+    card->body()->addLayout(row);
+    card->body()->addWidget(label(QStringLiteral("Aquí podrás guardar todos tus datos en un archivo, traerlos de "
+                                                 "vuelta y restaurar las copias automáticas que KELU hace en este "
+                                                 "equipo. Mientras tanto, esas copias se siguen guardando solas."),
+                                  "sub", card));
+    return card;
+}
+
+void Admin::refreshCierre()
+{
+    const AppData& d = m_app.data();
+    m_figures = Cierre::compute(d.ventas.value(), d.compras.value(), d.devoluciones.value(), Clock::now().date());
+    m_cierreCard->setCierre(m_figures, m_cierre, d.bcv());
+}
+
+void Admin::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The figures follow the lists and the day of the moment the screen is drawn.
+    if (m_figures.dia != Clock::now().date())
+        refreshCierre();
+}
+
+void Admin::cerrarDia()
+{
+    const QDateTime now = Clock::now();
+    m_cierre.cerrar(now.time());
+    refreshCierre();
+    if (m_dialog)
+        m_dialog->close();
+    m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), m_app.data().bcv(), &m_app);
+    connect(m_dialog, &CierreDialog::imprimir, this, &Admin::imprimirCierre);
+    connect(m_dialog, &Overlay::closed, this, [this] { m_cierre.cerrarModal(); });
+}
+
+void Admin::imprimirCierre()
+{
+    m_app.print().imprimirCierre(m_figures.data());
+}
+
+} // namespace kelu

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "cierre.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace kelu {
+
+class App;
+class CierreCard;
+class CierreDialog;
+
+// The owner's page: security, tables, the day's closing, charges, packaging, the rate, the
+// receipt's business data, backups and the data reset. Every edit is stored at once.
+class Admin : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Admin(App& app, QWidget* parent = nullptr);
+
+    const CierreState& cierreState() const { return m_cierre; }
+    const Cierre& cierre() const { return m_figures; }
+    // "Cerrar día y generar Z" / "Regenerar cierre Z".
+    void cerrarDia();
+    void imprimirCierre();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* section(const QString& title, QWidget* content);
+    QWidget* seguridad();
+    QWidget* mesasCard();
+    QWidget* tasa();
+    QWidget* respaldo();
+    void refreshMesas();
+    void refreshCierre();
+
+    App& m_app;
+    bool m_narrow;
+    CierreState m_cierre;
+    Cierre m_figures;
+    CierreCard* m_cierreCard = nullptr;
+    QPointer<CierreDialog> m_dialog;
+    QPushButton* m_menos = nullptr;
+    QPushButton* m_mas = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_warning = nullptr;
+};
+
+} // namespace kelu

@@ -1,0 +1,301 @@
+#include "cierre_view.h"
+
+#include "model/money.h"
+#include "ui/frame/icons.h"
+#include "ui/frame/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kelu {
+
+namespace {
+
+QString usd(double v)
+{
+    return QStringLiteral("$") + fmt(v);
+}
+
+const QColor& netColor(const Cierre& c)
+{
+    return c.netaNegativa() ? colors::CORAL : colors::GREEN;
+}
+
+void colour(QLabel* l, const QColor& c)
+{
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c)));
+}
+
+QFrame* rule(bool dashed, QWidget* parent)
+{
+    auto* r = new QFrame(parent);
+    if (dashed) {
+        r->setProperty("panel", QStringLiteral("dashed"));
+        r->setFixedHeight(1);
+    } else {
+        r->setProperty("rule", true);
+    }
+    return r;
+}
+
+void row(QVBoxLayout* box, const QString& name, double amount, const QColor& c, const char* objectName,
+         QWidget* parent, bool strong = false)
+{
+    auto* r = new QHBoxLayout;
+    r->setSpacing(8);
+    auto* l = label(name, strong ? "h2" : "body", parent);
+    r->addWidget(l, 1);
+    auto* v = label(usd(amount), strong ? "h2" : "body", parent);
+    v->setObjectName(QString::fromLatin1(objectName));
+    v->setWordWrap(false);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (c.isValid())
+        colour(v, c);
+    if (strong || c.isValid())
+        v->setStyleSheet(v->styleSheet() + QStringLiteral("font-weight: 700;"));
+    r->addWidget(v);
+    box->addLayout(r);
+}
+
+// The rows shared by the card and the dialog, in their order and colours.
+void rows(QVBoxLayout* box, const Cierre& c, QWidget* parent)
+{
+    row(box, QStringLiteral("Subtotal (sin cargos)"), c.tSub, {}, "tSubLabel", parent);
+    row(box, QStringLiteral("IVA cobrado"), c.tIva, colors::AMBER, "tIvaLabel", parent);
+    row(box, QStringLiteral("Servicio cobrado"), c.tServ, colors::AMBER, "tServLabel", parent);
+    box->addWidget(rule(true, parent));
+    row(box, QStringLiteral("Total ventas"), c.tVentas, colors::CORAL, "tVentasLabel", parent);
+    row(box, QStringLiteral("− Costo de ingredientes"), c.tCogs, {}, "tCogsLabel", parent);
+    if (c.tDevol > 0)
+        row(box, QStringLiteral("− Devoluciones (ya preparadas)"), c.tDevol, colors::CORAL, "tDevolLabel", parent);
+    row(box, QStringLiteral("− Gastos de funcionamiento"), c.gFunc, {}, "gFuncLabel", parent);
+    box->addWidget(rule(false, parent));
+    row(box, QStringLiteral("= Ganancia neta"), c.neta, netColor(c), "netaRowLabel", parent, true);
+}
+
+QWidget* tile(const QString& title, const QString& value, const QColor& c, const QString& sub,
+              const char* objectName, QWidget* parent)
+{
+    auto* t = new QFrame(parent);
+    t->setProperty("panel", true);
+    auto* b = new QVBoxLayout(t);
+    b->setContentsMargins(14, 12, 14, 12);
+    b->setSpacing(2);
+    b->addWidget(label(title, "label", t));
+    auto* v = label(value, "figure", t);
+    v->setObjectName(QString::fromLatin1(objectName));
+    v->setWordWrap(false);
+    colour(v, c);
+    b->addWidget(v);
+    if (!sub.isEmpty())
+        b->addWidget(label(sub, "hint", t));
+    return t;
+}
+
+QWidget* methodIcon(const CierreMetodo& m, QWidget* parent)
+{
+    auto* i = new Icon(m.icon, 15, parent);
+    i->setColor(QColor(m.color));
+    return i;
+}
+
+QWidget* chip(const CierreMetodo& m, QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("metodoChip"));
+    f->setProperty("panel", true);
+    auto* r = new QHBoxLayout(f);
+    r->setContentsMargins(10, 6, 12, 6);
+    r->setSpacing(6);
+    r->addWidget(methodIcon(m, f));
+    auto* l = label(m.name.toHtmlEscaped() + QStringLiteral(": <b>") + usd(m.monto) + QStringLiteral("</b>"), "body", f);
+    l->setObjectName(QStringLiteral("metodoLabel"));
+    l->setWordWrap(false);
+    r->addWidget(l);
+    return f;
+}
+
+} // namespace
+
+CierreCard::CierreCard(bool narrow, QWidget* parent) : Card(parent), m_narrow(narrow)
+{
+    setObjectName(QStringLiteral("cierreCard"));
+}
+
+void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv)
+{
+    setUpdatesEnabled(false);
+    if (m_content)
+        retire(m_content);
+    m_content = new QWidget(this);
+    body()->addWidget(m_content);
+    auto* box = new QVBoxLayout(m_content);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(10);
+    QWidget* p = m_content;
+
+    auto* top = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(label(QStringLiteral("🌙 Reporte Z de hoy"), "h2", p));
+    auto* fecha = label(capitalizar(c.fecha), "sub", p);
+    fecha->setObjectName(QStringLiteral("fechaLabel"));
+    titles->addWidget(fecha);
+    top->addLayout(titles, 1);
+    auto* badge = new Badge(state.badgeTexto(c.nComandas), state.cerrado() ? colors::GREEN : Theme::current().text2, p);
+    badge->setObjectName(QStringLiteral("cierreBadge"));
+    top->addWidget(badge, 0, Qt::AlignTop);
+    box->addLayout(top);
+
+    auto* tiles = new QGridLayout;
+    tiles->setSpacing(10);
+    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), colors::CORAL,
+                          QStringLiteral("Bs ") + fmt(c.tVentas * bcv), "ventasDiaLabel", p),
+                     0, 0);
+    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netColor(c),
+                          QStringLiteral("ventas − costo − gastos"), "netaLabel", p),
+                     0, 1);
+    box->addLayout(tiles);
+
+    rows(box, c, p);
+
+    if (!c.porMetodo.isEmpty()) {
+        box->addSpacing(4);
+        box->addWidget(label(QStringLiteral("Cobrado por método"), "label", p));
+        auto* chips = new QGridLayout;
+        chips->setSpacing(8);
+        const int perRow = m_narrow ? 2 : 3;
+        for (int i = 0; i < c.porMetodo.size(); ++i)
+            chips->addWidget(chip(c.porMetodo[i], p), i / perRow, i % perRow);
+        chips->setColumnStretch(perRow, 1);
+        box->addLayout(chips);
+    }
+
+    auto* note = label(QStringLiteral("💡 Invertido en inventario hoy (compra de ingredientes): <b>") + usd(c.invIng) +
+                           QStringLiteral("</b>. No resta de la ganancia porque es mercancía que aún tienes."),
+                       "body", p);
+    note->setObjectName(QStringLiteral("invIngLabel"));
+    note->setProperty("panel", true);
+    note->setContentsMargins(12, 10, 12, 10);
+    box->addWidget(note);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    auto* cerrarB = button(state.botonTexto(), state.cerrado() ? "secondary" : "primary", p);
+    cerrarB->setObjectName(QStringLiteral("cerrarDiaButton"));
+    actions->addWidget(cerrarB, 1);
+    auto* imprimirB = button(QStringLiteral("Imprimir"), "secondary", p);
+    imprimirB->setObjectName(QStringLiteral("imprimirCierreButton"));
+    imprimirB->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
+    actions->addWidget(imprimirB);
+    box->addLayout(actions);
+    box->addWidget(
+        label(QStringLiteral("En la versión final, cerrar el día archiva el reporte y bloquea ediciones de esa fecha."),
+              "hint", p));
+    connect(cerrarB, &QPushButton::clicked, this, &CierreCard::cerrar);
+    connect(imprimirB, &QPushButton::clicked, this, &CierreCard::imprimir);
+    m_content->show();
+    setUpdatesEnabled(true);
+}
+
+CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QWidget* over)
+    : Overlay(over)
+{
+    setObjectName(QStringLiteral("cierreDialog"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 24, 16, 24);
+    auto* card = new Card(this);
+    card->setFixedWidth(std::min(480, over->width() - 32));
+    setCard(card);
+    outer->addWidget(card, 0, Qt::AlignCenter);
+    card->body()->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* box = new QVBoxLayout(body);
+    box->setContentsMargins(24, 20, 24, 20);
+    box->setSpacing(10);
+
+    auto* moon = label(QStringLiteral("🌙"), "h", body);
+    moon->setStyleSheet(QStringLiteral("font-size: 40px;"));
+    moon->setAlignment(Qt::AlignCenter);
+    box->addWidget(moon);
+    auto* title = label(QStringLiteral("Cierre del día"), "h", body);
+    title->setAlignment(Qt::AlignCenter);
+    box->addWidget(title);
+    auto* fecha = label(capitalizar(c.fecha), "sub", body);
+    fecha->setAlignment(Qt::AlignCenter);
+    box->addWidget(fecha);
+    auto* hora = label(QStringLiteral("✓ Cerrado a las ") + zHora, "ok", body);
+    hora->setObjectName(QStringLiteral("cerradoLabel"));
+    hora->setAlignment(Qt::AlignCenter);
+    box->addWidget(hora);
+
+    auto* tiles = new QGridLayout;
+    tiles->setSpacing(10);
+    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), colors::CORAL, {}, "ventasDiaLabel", body), 0, 0);
+    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netColor(c), {}, "netaLabel", body), 0, 1);
+    box->addLayout(tiles);
+    auto* bs = label(QStringLiteral("Bs ") + fmt(c.tVentas * bcv) + QStringLiteral(" · ") +
+                         QString::number(c.nComandas) + QStringLiteral(" comandas"),
+                     "sub", body);
+    bs->setObjectName(QStringLiteral("bsComandasLabel"));
+    bs->setAlignment(Qt::AlignCenter);
+    box->addWidget(bs);
+    box->addWidget(rule(false, body));
+    rows(box, c, body);
+
+    if (!c.porMetodo.isEmpty()) {
+        box->addSpacing(4);
+        box->addWidget(label(QStringLiteral("Cobrado por método"), "label", body));
+        for (const auto& m : c.porMetodo) {
+            auto* r = new QHBoxLayout;
+            r->setSpacing(8);
+            r->addWidget(methodIcon(m, body));
+            r->addWidget(label(m.name, "body", body), 1);
+            auto* v = label(usd(m.monto), "body", body);
+            v->setObjectName(QStringLiteral("metodoMontoLabel"));
+            v->setStyleSheet(QStringLiteral("font-weight: 700;"));
+            r->addWidget(v);
+            box->addLayout(r);
+        }
+    }
+    auto* note = label(QStringLiteral("💡 Invertido en inventario hoy: <b>") + usd(c.invIng) +
+                           QStringLiteral("</b> (no resta de la ganancia, es mercancía que aún tienes)."),
+                       "body", body);
+    note->setObjectName(QStringLiteral("invIngLabel"));
+    box->addWidget(note);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    auto* imprimirB = button(QStringLiteral("Imprimir"), "secondary", body);
+    imprimirB->setObjectName(QStringLiteral("imprimirDialogButton"));
+    imprimirB->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
+    actions->addWidget(imprimirB, 1);
+    auto* listo = button(QStringLiteral("Listo"), "primary", body);
+    listo->setObjectName(QStringLiteral("listoButton"));
+    actions->addWidget(listo, 1);
+    box->addLayout(actions);
+    auto* foot = label(QStringLiteral("Puedes imprimir este cierre o guardarlo como PDF desde el diálogo de impresión."),
+                       "hint", body);
+    foot->setAlignment(Qt::AlignCenter);
+    box->addWidget(foot);
+
+    scroll->setWidget(body);
+    card->body()->addWidget(scroll);
+    // As tall as its content, within the window.
+    body->adjustSize();
+    card->setFixedHeight(std::min(body->sizeHint().height() + 8, over->height() - 48));
+    connect(imprimirB, &QPushButton::clicked, this, &CierreDialog::imprimir);
+    connect(listo, &QPushButton::clicked, this, &CierreDialog::close);
+    show();
+    raise();
+    listo->setFocus();
+}
+
+} // namespace kelu

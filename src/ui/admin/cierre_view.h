@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cierre.h"
+#include "ui/frame/overlay.h"
+#include "ui/frame/widgets.h"
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace kelu {
+
+// The "Cierre del día" card: figures, per-method chips, the closing button and "Imprimir".
+class CierreCard : public Card
+{
+    Q_OBJECT
+public:
+    CierreCard(bool narrow, QWidget* parent = nullptr);
+    // Draws these figures in the given state.
+    void setCierre(const Cierre& c, const CierreState& state, double bcv);
+
+signals:
+    void cerrar();
+    void imprimir();
+
+private:
+    bool m_narrow;
+    QWidget* m_content = nullptr;
+};
+
+// The summary over the screen once the day is closed; "Listo" or a click outside closes it.
+class CierreDialog : public Overlay
+{
+    Q_OBJECT
+public:
+    CierreDialog(const Cierre& c, const QString& zHora, double bcv, QWidget* over);
+
+signals:
+    void imprimir();
+};
+
+} // namespace kelu

@@ -1,0 +1,214 @@
+#include "model/json.h"
+#include "ui/admin/cierre.h"
+
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+const QDate HOY(2024, 1, 15);
+
+double at(const QDate& d, int h, int m)
+{
+    return static_cast<double>(QDateTime(d, QTime(h, m)).toMSecsSinceEpoch());
+}
+
+// Records as they are stored, so that missing fields are really missing.
+Ptr<Venta> venta(const char* json)
+{
+    return share(Venta::fromJson(parseJson(json)));
+}
+
+Ptr<Venta> venta(double ts, double total, const QString& method = QStringLiteral("efectivo"))
+{
+    Venta v;
+    v.ts = ts;
+    v.total = total;
+    v.subtotal = total;
+    v.method = method;
+    return share(v);
+}
+
+Ptr<Compra> compra(double ts, const QString& tipo, double monto)
+{
+    Compra c;
+    c.ts = ts;
+    c.tipo = tipo;
+    c.monto = monto;
+    return share(c);
+}
+
+std::string stamp(double ts)
+{
+    return std::to_string(static_cast<long long>(ts));
+}
+} // namespace
+
+class TstCierre : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyDayIsAllZero()
+    {
+        const Cierre c = Cierre::compute({}, {}, {}, HOY);
+        for (double v : {c.tVentas, c.tSub, c.tIva, c.tServ, c.tCogs, c.tDevol, c.gFunc, c.invIng, c.neta})
+            QCOMPARE(v, 0.0);
+        QCOMPARE(c.nComandas, 0);
+        QVERIFY(c.porMetodo.isEmpty());
+        QVERIFY(!c.netaNegativa()); // 0.00 is shown in green
+        QCOMPARE(CierreState().badgeTexto(c.nComandas), QStringLiteral("0 comandas"));
+    }
+
+    void expensesAndPurchases_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("gFunc");
+        QTest::addColumn<double>("invIng");
+        QTest::addColumn<double>("neta");
+        QTest::addRow("a lone expense") << "funcionamiento" << 12.0 << 0.0 << -12.0;
+        QTest::addRow("an ingredient purchase") << "ingrediente" << 0.0 << 50.0 << 0.0;
+    }
+    void expensesAndPurchases()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(double, gFunc);
+        QFETCH(double, invIng);
+        QFETCH(double, neta);
+        const Cierre c = Cierre::compute({}, {compra(at(HOY, 10, 0), tipo, gFunc + invIng)}, {}, HOY);
+        QCOMPARE(c.gFunc, gFunc);
+        QCOMPARE(c.invIng, invIng);
+        QCOMPARE(c.neta, neta);
+        QCOMPARE(c.netaNegativa(), neta < 0);
+    }
+
+    void returnsCountCostTimesQuantity()
+    {
+        const std::string t = stamp(at(HOY, 12, 0));
+        Lista<Devolucion> devs{
+            share(Devolucion::fromJson(parseJson("{\"ts\":" + t + ",\"cost\":1.5,\"qty\":2}"))),
+            // no qty: one unit; no cost: nothing
+            share(Devolucion::fromJson(parseJson("{\"ts\":" + t + ",\"cost\":0.25}"))),
+            share(Devolucion::fromJson(parseJson("{\"ts\":" + t + ",\"qty\":4}"))),
+        };
+        const Cierre c = Cierre::compute({}, {}, devs, HOY);
+        QCOMPARE(c.tDevol, 3.25);
+        QCOMPARE(c.neta, -3.25);
+    }
+
+    void saleFieldsMissing()
+    {
+        const std::string t = stamp(at(HOY, 13, 0));
+        const Cierre c = Cierre::compute({venta(("{\"ts\":" + t + ",\"total\":8,\"method\":\"pm\"}").c_str())}, {},
+                                         {}, HOY);
+        QCOMPARE(c.tSub, 8.0); // no subtotal: the total
+        QCOMPARE(c.tIva, 0.0);
+        QCOMPARE(c.tServ, 0.0);
+        QCOMPARE(c.tCogs, 0.0);
+        QCOMPARE(c.nComandas, 1);
+        // No ts: the epoch, never today.
+        QCOMPARE(Cierre::compute({venta("{\"total\":8}")}, {}, {}, HOY).nComandas, 0);
+    }
+
+    void tableSaleWithCharges()
+    {
+        const std::string t = stamp(at(HOY, 20, 0));
+        const Cierre c = Cierre::compute(
+            {venta(("{\"ts\":" + t + ",\"total\":14.6,\"subtotal\":10,\"iva\":1.6,\"serv\":1,\"propina\":2,\"cost\":4,"
+                                     "\"method\":\"zelle\"}")
+                       .c_str())},
+            {}, {}, HOY);
+        QCOMPARE(c.tVentas, 14.6);
+        QCOMPARE(c.tSub, 10.0);
+        QCOMPARE(c.tIva, 1.6);
+        QCOMPARE(c.tServ, 1.0);
+        QCOMPARE(c.tCogs, 4.0);
+        QCOMPARE(c.neta, 14.6 - 4);
+    }
+
+    void dayBoundsAreLocalMidnight()
+    {
+        const Cierre c = Cierre::compute({venta(at(HOY.addDays(-1), 23, 59), 5), venta(at(HOY, 0, 0), 7),
+                                          venta(at(HOY.addDays(1), 0, 0), 11)},
+                                         {}, {}, HOY);
+        QCOMPARE(c.nComandas, 1);
+        QCOMPARE(c.tVentas, 7.0);
+    }
+
+    void methodsInCatalogueOrder()
+    {
+        const double t = at(HOY, 9, 0);
+        const Cierre c = Cierre::compute({venta(t, 5, QStringLiteral("efectivo")), venta(t, 3, QStringLiteral("pm")),
+                                          venta(t, 7.5, QStringLiteral("efectivo")),
+                                          venta(t, 4, QStringLiteral("trueque"))},
+                                         {}, {}, HOY);
+        QCOMPARE(c.porMetodo.size(), 2);
+        QCOMPARE(c.porMetodo[0].name, QStringLiteral("Pago Móvil"));
+        QCOMPARE(c.porMetodo[0].monto, 3.0);
+        QCOMPARE(c.porMetodo[0].k, QStringLiteral("pm"));
+        QCOMPARE(c.porMetodo[1].name, QStringLiteral("Efectivo $"));
+        QCOMPARE(c.porMetodo[1].monto, 12.5);
+        // The unknown method counts in the totals only.
+        QCOMPARE(c.tVentas, 19.5);
+        QCOMPARE(c.nComandas, 4);
+    }
+
+    void printedRecord()
+    {
+        const double t = at(HOY, 9, 0);
+        const Cierre c = Cierre::compute({venta(t, 5, QStringLiteral("pdv"))},
+                                         {compra(t, QStringLiteral("funcionamiento"), 1),
+                                          compra(t, QStringLiteral("ingrediente"), 9)},
+                                         {}, HOY);
+        const CierreData d = c.data();
+        QCOMPARE(d.fecha, QStringLiteral("lunes, 15 de enero de 2024"));
+        QCOMPARE(d.nComandas, 1);
+        QCOMPARE(d.tVentas, 5.0);
+        QCOMPARE(d.gFunc, 1.0);
+        QCOMPARE(d.neta, 4.0);
+        QCOMPARE(d.porMetodo.size(), 1);
+        QCOMPARE(d.porMetodo[0].name, QStringLiteral("Punto de venta"));
+        QCOMPARE(d.porMetodo[0].monto, 5.0);
+    }
+
+    void longSpanishDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("monday") << QDate(2024, 1, 15) << "lunes, 15 de enero de 2024" << "Lunes, 15 De Enero De 2024";
+        QTest::addRow("accents") << QDate(2025, 8, 6) << "miércoles, 6 de agosto de 2025"
+                                 << "Miércoles, 6 De Agosto De 2025";
+        QTest::addRow("saturday") << QDate(2026, 12, 19) << "sábado, 19 de diciembre de 2026"
+                                  << "Sábado, 19 De Diciembre De 2026";
+    }
+    void longSpanishDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(fechaLarga(date), text);
+        QCOMPARE(capitalizar(fechaLarga(date)), shown);
+    }
+
+    void laterClosingTimeWins()
+    {
+        CierreState s;
+        QVERIFY(!s.cerrado());
+        QCOMPARE(s.botonTexto(), QStringLiteral("Cerrar día y generar Z"));
+        QCOMPARE(s.badgeTexto(7), QStringLiteral("7 comandas"));
+        s.cerrar(QTime(21, 5));
+        QVERIFY(s.zModal());
+        QCOMPARE(*s.zHora(), QStringLiteral("21:05"));
+        s.cerrarModal();
+        QVERIFY(!s.zModal());
+        s.cerrar(QTime(21, 40, 59));
+        QVERIFY(s.zModal());
+        QCOMPARE(s.badgeTexto(7), QStringLiteral("✓ Día cerrado · 21:40"));
+        QCOMPARE(s.botonTexto(), QStringLiteral("Regenerar cierre Z"));
+        s.cerrar(QTime(9, 3));
+        QCOMPARE(*s.zHora(), QStringLiteral("09:03"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCierre)
+#include "tst_cierre.moc"
