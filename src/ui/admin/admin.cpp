@@ -94,8 +94,16 @@ QWidget* Admin::seguridad()
     text->setTextFormat(Qt::RichText);
     card->body()->addWidget(text);
     auto* form = new CambiarPin(m_app.lock(), card);
-    form->setMaximumWidth(m_narrow ? QWIDGETSIZE_MAX : 420);
-    card->body()->addWidget(form);
+    if (m_narrow) {
+        card->body()->addWidget(form);
+    } else {
+        // A fixed width in a row: the wrapped warning gets its height for the width it really has.
+        form->setFixedWidth(440);
+        auto* row = new QHBoxLayout;
+        row->addWidget(form);
+        row->addStretch();
+        card->body()->addLayout(row);
+    }
     return card;
 }
 
@@ -181,8 +189,15 @@ QWidget* Admin::tasa()
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("tasaCard"));
     auto* editor = new BcvEditor(m_app.data().bcv(), [this](double rate) { m_app.data().updateBcv(rate); }, card);
-    editor->setMaximumWidth(m_narrow ? QWIDGETSIZE_MAX : 420);
-    card->body()->addWidget(editor);
+    if (m_narrow) {
+        card->body()->addWidget(editor);
+    } else {
+        editor->setFixedWidth(440);
+        auto* row = new QHBoxLayout;
+        row->addWidget(editor);
+        row->addStretch();
+        card->body()->addLayout(row);
+    }
     return card;
 }
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kelu {
@@ -207,7 +208,7 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 24, 16, 24);
     auto* card = new Card(this);
-    card->setFixedWidth(std::min(480, over->width() - 32));
+    card->setFixedWidth(std::min(500, over->width() - 32));
     setCard(card);
     outer->addWidget(card, 0, Qt::AlignCenter);
     card->body()->setContentsMargins(0, 0, 0, 0);
@@ -218,11 +219,11 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(24, 20, 24, 20);
-    box->setSpacing(10);
+    box->setContentsMargins(24, 18, 24, 18);
+    box->setSpacing(7);
 
     auto* moon = label(QStringLiteral("🌙"), "h", body);
-    moon->setStyleSheet(QStringLiteral("font-size: 40px;"));
+    moon->setStyleSheet(QStringLiteral("font-size: 34px;"));
     moon->setAlignment(Qt::AlignCenter);
     box->addWidget(moon);
     auto* title = label(QStringLiteral("Cierre del día"), "h", body);
@@ -290,12 +291,16 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     card->body()->addWidget(scroll);
     // As tall as its content, within the window.
     body->adjustSize();
-    card->setFixedHeight(std::min(body->sizeHint().height() + 8, over->height() - 48));
+    int tall = body->heightForWidth(card->width());
+    if (tall < 0)
+        tall = body->sizeHint().height();
+    card->setFixedHeight(std::min(tall + 4, over->height() - 48));
     connect(imprimirB, &QPushButton::clicked, this, &CierreDialog::imprimir);
     connect(listo, &QPushButton::clicked, this, &CierreDialog::close);
     show();
     raise();
     listo->setFocus();
+    scroll->verticalScrollBar()->setValue(0); // opens at its top, the day's figures in view
 }
 
 } // namespace kelu
