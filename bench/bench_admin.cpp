@@ -138,3 +138,4 @@ BENCHMARK(BM_AdminScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PerfilKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PerfilBurstThenFlush)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LogoLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
+

@@ -2,10 +2,12 @@
 
 #include "model/money.h"
 #include "ui/frame/icons.h"
+#include "ui/frame/paint.h"
 #include "ui/frame/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -19,14 +21,28 @@ QString usd(double v)
     return QStringLiteral("$") + fmt(v);
 }
 
-const QColor& netColor(const Cierre& c)
+// The theme's meaning colours by name, through the style sheet's rules: a style sheet of its own
+// on each figure would cost more than the rest of the card.
+const char* netTone(const Cierre& c)
 {
-    return c.netaNegativa() ? colors::CORAL : colors::GREEN;
+    return c.netaNegativa() ? "coral" : "green";
 }
 
-void colour(QLabel* l, const QColor& c)
+// A one-line figure, its role and tone set before the style sheet first reaches it.
+QLabel* figure(const QString& text, const char* role, const char* toneName, QWidget* parent)
 {
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c)));
+    auto* l = new QLabel(text, parent);
+    l->setProperty("role", QString::fromLatin1(role));
+    if (toneName)
+        l->setProperty("tone", QString::fromLatin1(toneName));
+    return l;
+}
+
+void bold(QLabel* l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
 }
 
 QFrame* rule(bool dashed, QWidget* parent)
@@ -41,42 +57,85 @@ QFrame* rule(bool dashed, QWidget* parent)
     return r;
 }
 
-void row(QVBoxLayout* box, const QString& name, double amount, const QColor& c, const char* objectName,
-         QWidget* parent, bool strong = false)
-{
-    auto* r = new QHBoxLayout;
-    r->setSpacing(8);
-    auto* l = label(name, strong ? "h2" : "body", parent);
-    r->addWidget(l, 1);
-    auto* v = label(usd(amount), strong ? "h2" : "body", parent);
-    v->setObjectName(QString::fromLatin1(objectName));
-    v->setWordWrap(false);
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (c.isValid())
-        colour(v, c);
-    if (strong || c.isValid())
-        v->setStyleSheet(v->styleSheet() + QStringLiteral("font-weight: 700;"));
-    r->addWidget(v);
-    box->addLayout(r);
-}
+} // namespace
 
-// The rows shared by the card and the dialog, in their order and colours.
-void rows(QVBoxLayout* box, const Cierre& c, QWidget* parent)
+CierreFilas::CierreFilas(const Cierre& c, QWidget* parent) : QWidget(parent)
 {
-    row(box, QStringLiteral("Subtotal (sin cargos)"), c.tSub, {}, "tSubLabel", parent);
-    row(box, QStringLiteral("IVA cobrado"), c.tIva, colors::AMBER, "tIvaLabel", parent);
-    row(box, QStringLiteral("Servicio cobrado"), c.tServ, colors::AMBER, "tServLabel", parent);
-    box->addWidget(rule(true, parent));
-    row(box, QStringLiteral("Total ventas"), c.tVentas, colors::CORAL, "tVentasLabel", parent);
-    row(box, QStringLiteral("− Costo de ingredientes"), c.tCogs, {}, "tCogsLabel", parent);
+    setObjectName(QStringLiteral("cierreFilas"));
+    auto add = [this](const QString& name, double amount, const QColor& color = {}, bool strong = false) {
+        m_filas.append({Fila::Kind::Row, name, usd(amount), color, strong});
+    };
+    add(QStringLiteral("Subtotal (sin cargos)"), c.tSub);
+    add(QStringLiteral("IVA cobrado"), c.tIva, colors::AMBER);
+    add(QStringLiteral("Servicio cobrado"), c.tServ, colors::AMBER);
+    m_filas.append({Fila::Kind::Dashed, {}, {}, {}, false});
+    add(QStringLiteral("Total ventas"), c.tVentas, colors::CORAL);
+    add(QStringLiteral("− Costo de ingredientes"), c.tCogs);
     if (c.tDevol > 0)
-        row(box, QStringLiteral("− Devoluciones (ya preparadas)"), c.tDevol, colors::CORAL, "tDevolLabel", parent);
-    row(box, QStringLiteral("− Gastos de funcionamiento"), c.gFunc, {}, "gFuncLabel", parent);
-    box->addWidget(rule(false, parent));
-    row(box, QStringLiteral("= Ganancia neta"), c.neta, netColor(c), "netaRowLabel", parent, true);
+        add(QStringLiteral("− Devoluciones (ya preparadas)"), c.tDevol, colors::CORAL);
+    add(QStringLiteral("− Gastos de funcionamiento"), c.gFunc);
+    m_filas.append({Fila::Kind::Solid, {}, {}, {}, false});
+    add(QStringLiteral("= Ganancia neta"), c.neta, c.netaNegativa() ? colors::CORAL : colors::GREEN, true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QWidget* tile(const QString& title, const QString& value, const QColor& c, const QString& sub,
+QStringList CierreFilas::lines() const
+{
+    QStringList out;
+    for (const auto& f : m_filas)
+        out << (f.kind == Fila::Kind::Row ? f.name + QStringLiteral(" | ") + f.amount
+                                          : QString(f.kind == Fila::Kind::Dashed ? QStringLiteral("-----")
+                                                                                 : QStringLiteral("=====")));
+    return out;
+}
+
+int CierreFilas::rowHeight(const Fila& f) const
+{
+    if (f.kind != Fila::Kind::Row)
+        return 13;
+    return f.strong ? 34 : 29;
+}
+
+QSize CierreFilas::sizeHint() const
+{
+    int h = 0;
+    for (const auto& f : m_filas)
+        h += rowHeight(f);
+    return {320, h};
+}
+
+void CierreFilas::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Tokens& t = Theme::current();
+    const QFont body = paint::bodyFont(14), bodyBold = paint::bodyFont(14, QFont::Bold);
+    const QFont strong = paint::headingFont(17, QFont::Bold);
+    int y = 0;
+    for (const auto& f : m_filas) {
+        const int h = rowHeight(f);
+        if (f.kind != Fila::Kind::Row) {
+            QPen pen(t.line, 1, f.kind == Fila::Kind::Dashed ? Qt::DashLine : Qt::SolidLine);
+            p.setPen(pen);
+            p.drawLine(QPointF(0, y + h / 2.0), QPointF(width(), y + h / 2.0));
+        } else {
+            const QRect r(0, y, width(), h);
+            p.setFont(f.strong ? strong : f.color.isValid() ? bodyBold : body);
+            p.setPen(f.color.isValid() ? f.color : t.text);
+            const int amountWidth = p.fontMetrics().horizontalAdvance(f.amount);
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, f.amount);
+            p.setFont(f.strong ? strong : body);
+            p.setPen(f.strong ? t.text : t.text2);
+            const QRect left = r.adjusted(0, 0, -amountWidth - 12, 0);
+            p.drawText(left, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(f.name, Qt::ElideRight, left.width()));
+        }
+        y += h;
+    }
+}
+
+namespace {
+
+QWidget* tile(const QString& title, const QString& value, const char* toneName, const QString& sub,
               const char* objectName, QWidget* parent)
 {
     auto* t = new QFrame(parent);
@@ -85,10 +144,8 @@ QWidget* tile(const QString& title, const QString& value, const QColor& c, const
     b->setContentsMargins(14, 12, 14, 12);
     b->setSpacing(2);
     b->addWidget(label(title, "label", t));
-    auto* v = label(value, "figure", t);
+    auto* v = figure(value, "figure", toneName, t);
     v->setObjectName(QString::fromLatin1(objectName));
-    v->setWordWrap(false);
-    colour(v, c);
     b->addWidget(v);
     if (!sub.isEmpty())
         b->addWidget(label(sub, "hint", t));
@@ -152,15 +209,15 @@ void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv
 
     auto* tiles = new QGridLayout;
     tiles->setSpacing(10);
-    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), colors::CORAL,
+    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), "coral",
                           QStringLiteral("Bs ") + fmt(c.tVentas * bcv), "ventasDiaLabel", p),
                      0, 0);
-    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netColor(c),
+    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netTone(c),
                           QStringLiteral("ventas − costo − gastos"), "netaLabel", p),
                      0, 1);
     box->addLayout(tiles);
 
-    rows(box, c, p);
+    box->addWidget(new CierreFilas(c, p));
 
     if (!c.porMetodo.isEmpty()) {
         box->addSpacing(4);
@@ -239,8 +296,8 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
 
     auto* tiles = new QGridLayout;
     tiles->setSpacing(10);
-    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), colors::CORAL, {}, "ventasDiaLabel", body), 0, 0);
-    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netColor(c), {}, "netaLabel", body), 0, 1);
+    tiles->addWidget(tile(QStringLiteral("Ventas del día"), usd(c.tVentas), "coral", {}, "ventasDiaLabel", body), 0, 0);
+    tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netTone(c), {}, "netaLabel", body), 0, 1);
     box->addLayout(tiles);
     auto* bs = label(QStringLiteral("Bs ") + fmt(c.tVentas * bcv) + QStringLiteral(" · ") +
                          QString::number(c.nComandas) + QStringLiteral(" comandas"),
@@ -249,7 +306,7 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     bs->setAlignment(Qt::AlignCenter);
     box->addWidget(bs);
     box->addWidget(rule(false, body));
-    rows(box, c, body);
+    box->addWidget(new CierreFilas(c, body));
 
     if (!c.porMetodo.isEmpty()) {
         box->addSpacing(4);
@@ -261,7 +318,7 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
             r->addWidget(label(m.name, "body", body), 1);
             auto* v = label(usd(m.monto), "body", body);
             v->setObjectName(QStringLiteral("metodoMontoLabel"));
-            v->setStyleSheet(QStringLiteral("font-weight: 700;"));
+            bold(v);
             r->addWidget(v);
             box->addLayout(r);
         }

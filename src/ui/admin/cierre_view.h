@@ -10,6 +10,38 @@ class QVBoxLayout;
 
 namespace kelu {
 
+// The rows of figures, label at the left and amount at the right, painted in their colours.
+class CierreFilas : public QWidget
+{
+    Q_OBJECT
+public:
+    CierreFilas(const Cierre& c, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // "Total ventas | $14.60", "-----" and "=====" for the rules; for tests.
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Fila
+    {
+        enum class Kind
+        {
+            Row,
+            Dashed,
+            Solid
+        };
+        Kind kind;
+        QString name, amount;
+        QColor color; // invalid: the text colour
+        bool strong;
+    };
+    int rowHeight(const Fila& f) const;
+    QList<Fila> m_filas;
+};
+
 // The "Cierre del día" card: figures, per-method chips, the closing button and "Imprimir".
 class CierreCard : public Card
 {

@@ -5,6 +5,7 @@
 #include "store/key_catalog.h"
 #include "ui/admin/admin.h"
 #include "ui/admin/borrar_card.h"
+#include "ui/admin/cierre_view.h"
 #include "ui/admin/perfil_card.h"
 #include "ui/frame/pin.h"
 #include "ui/frame/theme.h"
@@ -548,8 +549,11 @@ private slots:
         f->openAdmin();
         auto* neta = f->find(QStringLiteral("cierreCard"))->findChild<QLabel*>(QStringLiteral("netaLabel"));
         QCOMPARE(neta->text(), QStringLiteral("$-12.00"));
-        QVERIFY(neta->styleSheet().contains(Theme::css(colors::CORAL)));
-        QVERIFY(!f->find(QStringLiteral("tDevolLabel")));
+        QCOMPARE(neta->property("tone").toString(), QStringLiteral("coral"));
+        const QStringList rows = f->find(QStringLiteral("cierreCard"))->findChild<CierreFilas*>()->lines();
+        QCOMPARE(rows, (QStringList{"Subtotal (sin cargos) | $0.00", "IVA cobrado | $0.00", "Servicio cobrado | $0.00",
+                                    "-----", "Total ventas | $0.00", "− Costo de ingredientes | $0.00",
+                                    "− Gastos de funcionamiento | $12.00", "=====", "= Ganancia neta | $-12.00"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("invIngLabel"))->text().contains(QStringLiteral("<b>$0.00</b>")));
     }
 
