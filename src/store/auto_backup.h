@@ -43,6 +43,8 @@ public:
     AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent = nullptr);
 
     void scheduleBackup();
+    // The backup folder's commands; null when running without it.
+    const std::shared_ptr<const BackupService>& service() const { return m_service; }
     // done, if given, gets true when the file was written and the folder listed (or when the newest
     // copy already holds the same data); with a context, only while the context still exists.
     void doBackup(std::function<void(bool)> done = {}, QObject* context = nullptr);

@@ -21,7 +21,7 @@ QString Store::defaultPath()
 }
 
 Store::Store(const QString& path, std::uint64_t capacity, QObject* parent)
-    : QObject(parent), m_path(path), m_worker(std::make_unique<SerialWorker>())
+    : QObject(parent), m_path(path), m_capacity(capacity), m_worker(std::make_unique<SerialWorker>())
 {
     // The connection lives on the store's thread, so it is made there.
     m_worker->run([&] {
@@ -143,6 +143,32 @@ void Store::write(std::vector<StoreOp> ops)
         }
         QMetaObject::invokeMethod(
             this, [this, result, keys] { report(result, keys); }, Qt::QueuedConnection);
+    });
+}
+
+void Store::writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done)
+{
+    m_worker->post([this, ops = std::move(ops), done = std::move(done)]() mutable {
+        QStringList keys;
+        for (const auto& op : ops)
+            if (!keys.contains(op.key))
+                keys.append(op.key);
+        bool ok = false;
+        try {
+            ok = !ops.empty() && m_db->applyAll(ops) == StoreDb::Applied::Ok;
+        } catch (...) {
+            ok = false; // out of memory half-way: undone
+        }
+        ops.clear(); // the texts are in the store now, or not needed
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, keys, done = std::move(done)] {
+                if (ok)
+                    emit written(keys);
+                if (done)
+                    done(ok);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -47,6 +47,10 @@ public:
     void del(const QString& key);
     // All these ops are stored together or not at all.
     void write(std::vector<StoreOp> ops);
+    // All stored at once, or nothing changes (not even in memory, so no later write stores them);
+    // done gets the outcome on this object's thread. Only a stored change emits written().
+    void writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done);
+    std::uint64_t capacity() const { return m_capacity; }
 
     void flush();
     // Runs fn on the store's thread after everything already posted, and waits for it.
@@ -72,6 +76,7 @@ private:
     void retry();
 
     QString m_path;
+    std::uint64_t m_capacity;
     std::unique_ptr<StoreDb> m_db;
     QTimer m_retry;
     bool m_busy = false;

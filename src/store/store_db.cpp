@@ -394,6 +394,46 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
     return writeWork(work);
 }
 
+StoreDb::Applied StoreDb::applyAll(const std::vector<StoreOp>& ops)
+{
+    // Holding the old entries keeps them as they are: a change to a shared entry changes a copy.
+    struct Before
+    {
+        QString key;
+        std::shared_ptr<Entry> entry;
+        bool dirty;
+    };
+    std::vector<Before> before;
+    for (const auto& op : ops) {
+        if (std::any_of(before.begin(), before.end(), [&op](const Before& b) { return b.key == op.key; }))
+            continue;
+        const auto it = m_mirror.find(op.key);
+        before.push_back({op.key, it == m_mirror.end() ? nullptr : it->second, m_dirty.count(op.key) > 0});
+    }
+    auto undo = [&] {
+        for (const auto& b : before) {
+            if (b.entry)
+                m_mirror[b.key] = b.entry;
+            else
+                m_mirror.erase(b.key);
+            if (b.dirty)
+                m_dirty.insert(b.key);
+            else
+                m_dirty.erase(b.key);
+        }
+    };
+    Applied result = Applied::Refused;
+    try {
+        result = apply(ops);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (result != Applied::Ok)
+        undo();
+    return result;
+}
+
 StoreDb::Applied StoreDb::retryPending()
 {
     std::vector<Pending> work;

@@ -1,5 +1,16 @@
 #pragma once
 
+#include "respaldo_state.h"
+#include "ui/frame/overlay.h"
+#include "ui/frame/widgets.h"
+
+#include <QPointer>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace kelu {
@@ -9,5 +20,63 @@ class App;
 // The backup card of the administrator's "Copia de seguridad" section: export, import and the
 // automatic copies with restore.
 QWidget* makeRespaldoCard(App& app, QWidget* parent);
+
+// Answers for the file choosers given in advance (tests, screenshots): the next chooser takes
+// the path without opening; an empty path is a chooser closed without a choice.
+void setNextRespaldoSavePath(const QString& path);
+void setNextRespaldoOpenPath(const QString& path);
+
+// The question asked before a copy is restored, drawn over the window.
+class RestaurarCopiaDialog : public Overlay
+{
+    Q_OBJECT
+public:
+    explicit RestaurarCopiaDialog(QWidget* over);
+
+signals:
+    void confirmed();
+};
+
+// The automatic copies at the bottom of the card: "Respaldar ahora" and the 8 newest copies.
+class CopiasAuto : public QWidget
+{
+    Q_OBJECT
+public:
+    CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    void askRestore(const QString& name);
+
+    RespaldoState& m_state;
+    QWidget* m_over;
+    QPushButton* m_ahora;
+    QLabel* m_status;
+    QVBoxLayout* m_rows;
+    QStringList m_shown;
+};
+
+class RespaldoCard : public Card
+{
+    Q_OBJECT
+public:
+    RespaldoCard(Persistence& persistence, RespaldoHooks hooks, QWidget* over, QWidget* parent = nullptr);
+    ~RespaldoCard() override;
+    RespaldoState& state() { return m_state; }
+
+    void descargar();
+    void restaurarArchivo();
+
+private:
+    void refresh();
+
+    RespaldoState m_state;
+    QWidget* m_over;
+    QPushButton* m_descargar;
+    QPushButton* m_restaurar;
+    QLabel* m_message;
+    CopiasAuto* m_copias;
+    bool m_waitCursor = false;
+};
 
 } // namespace kelu

@@ -1,1 +1,2 @@
 # Backup export, import and restore.
+kelu_test(tst_respaldo SOURCES ui/admin/tst_respaldo.cpp)

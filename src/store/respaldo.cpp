@@ -1,0 +1,227 @@
+#include "respaldo.h"
+
+#include "auto_backup.h"
+#include "key_catalog.h"
+#include "model/json.h"
+#include "model/json_view.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace kelu {
+
+QString respaldoFecha(std::int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+}
+
+QString respaldoFileName(std::int64_t ms)
+{
+    return QStringLiteral("KELU-respaldo-") + respaldoFecha(ms).left(10) + QStringLiteral(".json");
+}
+
+namespace {
+
+// The inside of a JSON string as JSON.stringify writes it: quotes, backslashes and control
+// characters escaped, everything else as it is.
+void escapeInto(std::string& out, std::string_view text)
+{
+    static const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::Snapshot& data)
+{
+    // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
+    std::string buf = "{\n  \"app\": " + dumpJson(Json(toStd(RESPALDO_APP))) + ",\n  \"fecha\": " +
+                      dumpJson(Json(toStd(fecha))) + ",\n  \"data\": {";
+    bool ok = true;
+    auto drain = [&](bool force) {
+        if (ok && (force || buf.size() >= (1u << 20))) {
+            ok = out.write(buf.data(), static_cast<qint64>(buf.size())) == static_cast<qint64>(buf.size());
+            buf.clear();
+        }
+    };
+    bool first = true;
+    for (const auto& [key, entry] : data) {
+        buf += first ? "\n    " : ",\n    ";
+        first = false;
+        buf += dumpJson(Json(toStd(key)));
+        buf += ": \"";
+        if (entry->list) {
+            buf += '[';
+            for (std::size_t i = 0; i < entry->items.size(); ++i) {
+                if (i)
+                    buf += ',';
+                escapeInto(buf, entry->items[i]);
+                drain(false);
+            }
+            buf += ']';
+        } else {
+            escapeInto(buf, entry->text);
+        }
+        buf += '"';
+        drain(false);
+    }
+    buf += first ? "}\n}" : "\n  }\n}";
+    drain(true);
+    return ok;
+}
+
+namespace {
+
+bool isListKey(const QString& key)
+{
+    return std::find(RESET_KEYS.begin(), RESET_KEYS.end(), key) != RESET_KEYS.end();
+}
+
+// A list text exactly as the store keeps lists ("[" + records joined by "," + "]") is handed over
+// record by record, as the program itself would write it: the stored text is the same, and the
+// restart does not have to split and store it again.
+void asListWhenCanonical(StoreOp& op)
+{
+    const std::string_view text = op.text;
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+        return;
+    const JsonDoc doc(text);
+    const JsonNode root = doc.root();
+    if (!root.is_array())
+        return;
+    std::size_t at = 1;
+    std::size_t count = 0;
+    for (JsonNode e = root.firstChild(); e.valid(); e = e.next()) {
+        const std::string_view raw = e.raw();
+        if (!e.is_object())
+            return;
+        if (count++ > 0) {
+            if (text[at] != ',')
+                return;
+            ++at;
+        }
+        if (raw.data() != text.data() + at)
+            return;
+        at += raw.size();
+    }
+    if (at != text.size() - 1)
+        return;
+    std::vector<std::string> items;
+    items.reserve(count);
+    for (JsonNode e = root.firstChild(); e.valid(); e = e.next())
+        items.emplace_back(e.raw());
+    op.kind = StoreOp::Kind::List;
+    op.items = std::move(items);
+    op.text.clear();
+    op.text.shrink_to_fit();
+}
+
+} // namespace
+
+ImportPlan planImport(std::string_view text)
+{
+    ImportPlan plan;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const JsonDoc doc(text);
+    const JsonNode root = doc.root();
+    if (!root.is_object())
+        return plan;
+    // A name given twice counts with its last value, as JSON readers take it.
+    JsonNode data;
+    for (JsonNode m = root.firstChild(); m.valid(); m = m.next())
+        if (m.key() == "data")
+            data = m;
+    if (!data.is_object())
+        return plan;
+    for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
+        const QString key = QString::fromStdString(m.key());
+        if (!key.startsWith(KELU_PREFIX))
+            continue;
+        StoreOp op;
+        op.kind = StoreOp::Kind::Text;
+        op.key = key;
+        // The program writes only strings; anything else is kept as its compact JSON text.
+        op.text = m.is_string() ? m.str() : dumpJson(parseJson(m.raw()));
+        if (isListKey(key))
+            asListWhenCanonical(op);
+        plan.ops.push_back(std::move(op));
+        if (!plan.keys.contains(key))
+            plan.keys.append(key);
+    }
+    plan.outcome = plan.ops.empty() ? ImportPlan::Outcome::NoKeluData : ImportPlan::Outcome::Ok;
+    return plan;
+}
+
+ImportPlan planImportFile(const QString& path, std::uint64_t maxBytes)
+{
+    ImportPlan plan;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        plan.outcome = ImportPlan::Outcome::Unreadable;
+        return plan;
+    }
+    const qint64 max = static_cast<qint64>(std::min<std::uint64_t>(maxBytes, std::uint64_t(1) << 62));
+    if (f.size() > max) {
+        plan.outcome = ImportPlan::Outcome::TooLarge;
+        return plan;
+    }
+    // Read in pieces: a file that grows, or a device without a size, still stops at the bound.
+    QByteArray bytes;
+    bytes.reserve(f.size());
+    for (;;) {
+        const QByteArray piece = f.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        if (bytes.size() + piece.size() > max) {
+            plan.outcome = ImportPlan::Outcome::TooLarge;
+            return plan;
+        }
+        bytes.append(piece);
+    }
+    if (f.error() != QFileDevice::NoError) {
+        plan.outcome = ImportPlan::Outcome::Unreadable;
+        return plan;
+    }
+    f.close();
+    return planImport(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+QStringList copiasNewestFirst(const QStringList& listing)
+{
+    QStringList names = autoBackupNames(listing);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+QString copiaFecha(const QString& name)
+{
+    static const QRegularExpression stamp(QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})-([0-9]{2})([0-9]{2})"));
+    const auto m = stamp.match(name);
+    if (!m.hasMatch())
+        return name;
+    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1) + QLatin1Char(' ') +
+           m.captured(4) + QLatin1Char(':') + m.captured(5);
+}
+
+} // namespace kelu

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "store/persistence.h"
+#include "store/respaldo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kelu {
+
+inline const QString RESPALDO_OK = QStringLiteral("✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.");
+inline const QString RESPALDO_FALLO = QStringLiteral("No se pudo generar el respaldo.");
+inline const QString IMPORT_OK = QStringLiteral("✓ Datos restaurados. La app se recargará…");
+inline const QString IMPORT_FALLO = QStringLiteral("Ese archivo no parece un respaldo de KELU.");
+inline const QString SIN_COPIA_PREVIA =
+    QStringLiteral("No se pudo guardar una copia de los datos actuales, así que no se cambió nada.");
+inline const QString COPIAS_LINEA = QStringLiteral("Copias automáticas en este equipo (se guardan solas al usar la app).");
+inline const QString COPIA_GUARDANDO = QStringLiteral("Guardando…");
+inline const QString COPIA_GUARDADA = QStringLiteral("Copia guardada ✓");
+inline const QString COPIA_FALLO = QStringLiteral("No se pudo");
+inline const QString COPIA_ILEGIBLE = QStringLiteral("No se pudo leer la copia");
+inline const QString COPIA_PREGUNTA =
+    QStringLiteral("¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.");
+inline constexpr int COPIAS_SHOWN = 8;
+inline constexpr int IMPORT_RESTART_MS = 900;
+
+// What the frame lends the backup card: the restart of the user interface, and a hold that keeps
+// the user's hands off the old lists from the moment data starts to be replaced until the restart.
+struct RespaldoHooks
+{
+    QPointer<QObject> context; // outlives the card (the frame)
+    std::function<void()> restart;
+    std::function<void(bool)> hold;
+};
+
+// The backup card and its automatic-copies panel: export, import, "Respaldar ahora" and restore.
+// Heavy work (reading, parsing, writing files) runs off the user-interface thread. An import or a
+// restore first takes an automatic backup of the data it replaces, then stores every key in one
+// write, or changes nothing.
+class RespaldoState : public QObject
+{
+    Q_OBJECT
+public:
+    RespaldoState(Persistence& persistence, RespaldoHooks hooks, QObject* parent = nullptr);
+    ~RespaldoState() override;
+    Q_DISABLE_COPY_MOVE(RespaldoState)
+
+    const QString& message() const { return m_message; }
+    bool messageOk() const { return m_ok; }
+    bool busy() const { return m_busy; }
+
+    // The panel shows only with the backup folder.
+    bool hasCopias() const { return m_persistence.backups().service() != nullptr; }
+    const QString& status() const { return m_status; }
+    const QStringList& copias() const { return m_copias; } // newest first
+    QStringList copiasShown() const { return m_copias.mid(0, COPIAS_SHOWN); }
+
+    void exportTo(const QString& path, std::int64_t ms);
+    void importFrom(const QString& path);
+    void refreshCopias();
+    void respaldarAhora();
+    void restaurarCopia(const QString& name);
+
+signals:
+    void changed();
+    // An operation has ended (its message or status is set).
+    void finished();
+
+private:
+    enum class Kind
+    {
+        Import,
+        Restore
+    };
+    void setBusy(bool busy);
+    void setHold(bool hold);
+    void apply(ImportPlan plan, Kind kind);
+    void fail(Kind kind, const QString& text);
+    void setMessage(const QString& text, bool ok);
+
+    Persistence& m_persistence;
+    RespaldoHooks m_hooks;
+    QString m_message;
+    bool m_ok = false;
+    bool m_busy = false;
+    bool m_holding = false;
+    QString m_status;
+    QStringList m_copias;
+};
+
+} // namespace kelu

@@ -1,0 +1,443 @@
+// Export, import and restore of every stored key, and the files they must refuse.
+#include "host/backup_service.h"
+#include "model/clock.h"
+#include "store/auto_backup.h"
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "store/respaldo.h"
+#include "ui/admin/respaldo_state.h"
+#include "ui/frame/pin.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTimeZone>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <memory>
+
+using namespace kelu;
+
+namespace {
+
+using Texts = std::map<QString, std::string>;
+
+// A store with its backup folder and the card's state, in a temporary folder.
+struct Bench
+{
+    explicit Bench(const QString& dir, std::uint64_t capacity = Store::kDefaultCapacity)
+        : folder(dir + QStringLiteral("/copias")),
+          p(dir + QStringLiteral("/kelu.db"), std::make_shared<const BackupService>(folder), capacity)
+    {
+        RespaldoHooks hooks;
+        hooks.context = &context;
+        hooks.restart = [this] { ++restarts; };
+        hooks.hold = [this](bool h) { held = h; };
+        state = std::make_unique<RespaldoState>(p, hooks);
+        p.store().flush(); // the start-up sweep of unfinished copies is over
+    }
+    Texts texts()
+    {
+        Texts out;
+        for (const auto& k : p.store().keys())
+            out[k] = p.store().text(k).value_or(std::string());
+        return out;
+    }
+    void run(const std::function<void()>& action)
+    {
+        QSignalSpy done(state.get(), &RespaldoState::finished);
+        action();
+        QVERIFY(done.wait(10000));
+    }
+    QStringList copias() const
+    {
+        return QDir(folder).entryList({QStringLiteral("kelu-comida-*.json")}, QDir::Files, QDir::Name);
+    }
+    QString folder;
+    Persistence p;
+    QObject context;
+    int restarts = 0;
+    bool held = false;
+    std::unique_ptr<RespaldoState> state;
+};
+
+StoreOp listOp(const QString& key, std::vector<std::string> items)
+{
+    StoreOp op;
+    op.kind = StoreOp::Kind::List;
+    op.key = key;
+    op.items = std::move(items);
+    return op;
+}
+
+// A business as the program stores it: lists record by record, settings as texts, the PIN hashed.
+void fillBusiness(Store& s)
+{
+    s.setText(keys::theme, "\"light\"");
+    s.setText(keys::bcv, "36.5");
+    s.setText(keys::pin, toStd(pin::hashed(QStringLiteral("2580"))));
+    s.setText(keys::perfil, "{\"nombre\":\"Café \\\"El Sol\\\"\",\"rif\":\"J-1\",\"tel\":\"\",\"dir\":\"Av. 1\\nLocal 2\",\"logo\":\"\"}");
+    s.setText(keys::taxcfg, "{\"ivaOn\":true,\"ivaPct\":16,\"servOn\":false,\"servPct\":10}");
+    s.setText(keys::gastosfijos, "[{\"id\":1,\"nombre\":\"Alquiler\",\"monto\":300}]");
+    s.write({listOp(keys::ventas, {"{\"id\":3,\"total\":12.5,\"ts\":3}", "{\"id\":2,\"total\":4,\"ts\":2}"}),
+             listOp(keys::platos, {"{\"id\":1,\"name\":\"Arepa\",\"price\":3}"})});
+    s.setText(QStringLiteral("otra_cosa"), "no se copia");
+    s.flush();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TstRespaldo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(21, 30, 5, 42), Qt::UTC).toMSecsSinceEpoch()); }
+    void cleanup() { Clock::useSystem(); }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("fecha");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("utc") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 1, 7), Qt::UTC) << "2026-03-07T09:05:01.007Z"
+                             << "KELU-respaldo-2026-03-07.json";
+        // 20:30 in Caracas (UTC−4) is already the next day in UTC.
+        QTest::addRow("evening west of UTC")
+            << QDateTime(QDate(2026, 12, 31), QTime(20, 30), QTimeZone(-4 * 3600)) << "2027-01-01T00:30:00.000Z"
+            << "KELU-respaldo-2027-01-01.json";
+    }
+    void fileName()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, fecha);
+        QFETCH(QString, name);
+        QCOMPARE(respaldoFecha(when.toMSecsSinceEpoch()), fecha);
+        QCOMPARE(respaldoFileName(when.toMSecsSinceEpoch()), name);
+    }
+
+    void exportContentIsIndentedWithStoredTexts()
+    {
+        QTemporaryDir tmp;
+        Store s(tmp.filePath(QStringLiteral("k.db")));
+        s.setText(keys::theme, "\"dark\"");
+        s.write({listOp(keys::mesas, {"{\"id\":1,\"name\":\"Mesa 1\"}", "{\"id\":2}"})});
+        s.setText(QStringLiteral("fuera"), "x");
+        QByteArray out;
+        s.withDb([&](StoreDb& db) {
+            QBuffer b(&out);
+            b.open(QIODevice::WriteOnly);
+            QVERIFY(writeRespaldoContent(b, QStringLiteral("2026-12-15T21:30:05.042Z"), db.snapshot(KELU_PREFIX)));
+        });
+        QCOMPARE(out, QByteArray("{\n"
+                                 "  \"app\": \"KELU Restaurante\",\n"
+                                 "  \"fecha\": \"2026-12-15T21:30:05.042Z\",\n"
+                                 "  \"data\": {\n"
+                                 "    \"kelu_mesas\": \"[{\\\"id\\\":1,\\\"name\\\":\\\"Mesa 1\\\"},{\\\"id\\\":2}]\",\n"
+                                 "    \"kelu_theme\": \"\\\"dark\\\"\"\n"
+                                 "  }\n"
+                                 "}"));
+    }
+
+    void exportThenImportOnFreshStoreReproducesEveryKey()
+    {
+        QTemporaryDir a, b;
+        const QString file = a.filePath(QStringLiteral("KELU-respaldo.json"));
+        Texts before;
+        {
+            Bench from(a.path());
+            fillBusiness(from.p.store());
+            before = from.texts();
+            from.run([&] { from.state->exportTo(file, Clock::nowMs()); });
+            QCOMPARE(from.state->message(), RESPALDO_OK);
+            QVERIFY(from.state->messageOk());
+            QVERIFY(readAll(file).startsWith("{\n  \"app\": \"KELU Restaurante\",\n  \"fecha\": \"2026-12-15T21:30:05.042Z\""));
+        }
+        Bench to(b.path());
+        to.run([&] { to.state->importFrom(file); });
+        QCOMPARE(to.state->message(), IMPORT_OK);
+        QVERIFY(to.state->messageOk());
+        QTRY_COMPARE(to.restarts, 1);
+        before.erase(QStringLiteral("otra_cosa"));
+        QCOMPARE(to.texts(), before);
+        QVERIFY(!to.held);
+        // The program's own lists go back record by record, as it keeps them.
+        to.p.store().withDb([](StoreDb& db) { QVERIFY(db.entry(keys::ventas)->list); });
+    }
+
+    void importKeepsKeysTheFileLacks()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        const QString file = tmp.filePath(QStringLiteral("sin-gastos.json"));
+        writeFile(file, "{\"app\":\"KELU Restaurante\",\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":\"\\\"dark\\\"\"}}");
+        Texts expected = bench.texts();
+        expected[keys::bcv] = "40";
+        expected[keys::theme] = "\"dark\"";
+        bench.run([&] { bench.state->importFrom(file); });
+        QCOMPARE(bench.texts(), expected);
+        QTRY_COMPARE(bench.restarts, 1);
+    }
+
+    void automaticBackupImportsLikeAnExport()
+    {
+        QTemporaryDir a, b;
+        Texts before;
+        QString copy;
+        {
+            Bench from(a.path());
+            fillBusiness(from.p.store());
+            before = from.texts();
+            bool ok = false;
+            from.p.backups().doBackup([&](bool r) { ok = r; });
+            QTRY_VERIFY(ok);
+            QCOMPARE(from.copias().size(), 1);
+            copy = from.folder + QLatin1Char('/') + from.copias().first();
+        }
+        Bench to(b.path());
+        to.run([&] { to.state->importFrom(copy); });
+        QCOMPARE(to.state->message(), IMPORT_OK);
+        before.erase(QStringLiteral("otra_cosa"));
+        QCOMPARE(to.texts(), before);
+    }
+
+    void safetyBackupHoldsTheReplacedDataBeforeTheWrite_data()
+    {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addRow("import") << false;
+        QTest::addRow("restore") << true;
+    }
+    void safetyBackupHoldsTheReplacedDataBeforeTheWrite()
+    {
+        QFETCH(bool, fromPanel);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        const QString payload = "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"99\"}}";
+        const QString name = QStringLiteral("kelu-comida-20200101-101010.json");
+        const auto w = BackupService(bench.folder).backup_write(name, payload);
+        QVERIFY2(w.isOk(), qPrintable(w.error()));
+        const QString file = tmp.filePath(QStringLiteral("f.json"));
+        writeFile(file, payload.toUtf8());
+        bench.p.store().setText(keys::bcv, "36.5");
+        bench.p.store().flush();
+        // When the new data lands, a copy holding the old data must already be on disk.
+        bool checked = false;
+        connect(&bench.p.store(), &Store::written, this, [&](const QStringList& written) {
+            if (!written.contains(keys::bcv) || checked || bench.p.store().text(keys::bcv) != std::string("99"))
+                return;
+            checked = true;
+            QStringList holding;
+            for (const auto& n : bench.copias()) {
+                const Json j = parseJson(BackupService(bench.folder).backup_read(n).value().toStdString());
+                if (j["data"].value("kelu_bcv", std::string()) == "36.5")
+                    holding.append(n);
+            }
+            QCOMPARE(holding.size(), 1);
+        });
+        if (fromPanel)
+            bench.run([&] { bench.state->restaurarCopia(name); });
+        else
+            bench.run([&] { bench.state->importFrom(file); });
+        QTRY_COMPARE(bench.restarts, 1);
+        QVERIFY(checked);
+        QCOMPARE(bench.p.store().text(keys::bcv).value(), std::string("99"));
+    }
+
+    void refusedImportLeavesEveryKeyAsItWas()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path(), 4096);
+        fillBusiness(bench.p.store());
+        const Texts before = bench.texts();
+        // The file fits the store, but not together with what stays in it.
+        const QString file = tmp.filePath(QStringLiteral("grande.json"));
+        const std::string big(3800, 'x');
+        writeFile(file, QByteArray::fromStdString("{\"data\":{\"kelu_bcv\":\"40\",\"kelu_perfil\":\"" + big + "\"}}"));
+        QVERIFY(QFileInfo(file).size() < 4096);
+        bench.run([&] { bench.state->importFrom(file); });
+        QCOMPARE(bench.state->message(), IMPORT_FALLO);
+        QVERIFY(!bench.state->messageOk());
+        QCOMPARE(bench.texts(), before);
+        // Nothing of it waits in memory for a later write to store it.
+        bench.p.store().setText(keys::theme, "\"dark\"");
+        bench.p.store().flush();
+        QCOMPARE(bench.p.store().text(keys::bcv).value(), std::string("36.5"));
+        bench.p.store().withDb([](StoreDb& db) { QVERIFY(!db.hasPending()); });
+        QTest::qWait(1000);
+        QCOMPARE(bench.restarts, 0);
+        QVERIFY(!bench.held);
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");  // accepted: the key to check
+        QTest::addColumn<QByteArray>("stored");
+
+        const QByteArray none;
+        const QByteArray backup =
+            "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":\"\\\"dark\\\"\",\"kelu_perfil\":\"{\\\"nombre\\\":\\\"X\\\"}\"}}";
+        QTest::addRow("empty file") << QByteArray() << QString() << none;
+        QTest::addRow("not JSON") << QByteArray("hola, esto no es un respaldo") << QString() << none;
+        QTest::addRow("array") << QByteArray("[{\"data\":{\"kelu_bcv\":\"40\"}}]") << QString() << none;
+        QTest::addRow("object without data") << QByteArray("{\"app\":\"KELU Restaurante\",\"kelu_bcv\":\"40\"}")
+                                             << QString() << none;
+        QTest::addRow("data string") << QByteArray("{\"data\":\"kelu_bcv\"}") << QString() << none;
+        QTest::addRow("data number") << QByteArray("{\"data\":40}") << QString() << none;
+        QTest::addRow("data null") << QByteArray("{\"data\":null}") << QString() << none;
+        QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none;
+        QTest::addRow("data empty") << QByteArray("{\"data\":{}}") << QString() << none;
+        QTest::addRow("data without kelu_") << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString()
+                                            << none;
+        QTest::addRow("truncated automatic backup") << backup.left(backup.size() / 2) << QString() << none;
+        QTest::addRow("deep nesting") << QByteArray(100000, '[') + QByteArray(100000, ']') << QString() << none;
+        QTest::addRow("deep nesting inside data")
+            << QByteArray("{\"data\":{\"kelu_bcv\":") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}"
+            << QString() << none;
+        QTest::addRow("larger than the store")
+            << QByteArray("{\"data\":{\"kelu_bcv\":\"") + QByteArray(70000, '7') + "\"}}" << QString() << none;
+        QTest::addRow("BOM before garbage") << QByteArray("\xEF\xBB\xBFno") << QString() << none;
+        // Read as text, a byte order mark is not part of it.
+        QTest::addRow("BOM before a backup") << QByteArray("\xEF\xBB\xBF") + backup << QString(keys::perfil)
+                                             << QByteArray("{\"nombre\":\"X\"}");
+        QTest::addRow("number value") << QByteArray("{\"data\":{\"kelu_bcv\":36.50}}") << QString(keys::bcv)
+                                      << QByteArray("36.5");
+        QTest::addRow("object value") << QByteArray("{\"data\":{\"kelu_taxcfg\":{ \"ivaOn\" : true, \"ivaPct\": 16 }}}")
+                                      << QString(keys::taxcfg) << QByteArray("{\"ivaOn\":true,\"ivaPct\":16}");
+        QTest::addRow("null value") << QByteArray("{\"data\":{\"kelu_theme\":null}}") << QString(keys::theme)
+                                    << QByteArray("null");
+        QTest::addRow("unreadable text for its key") << QByteArray("{\"data\":{\"kelu_ventas\":\"[{\\\"id\\\":1\"}}")
+                                                     << QString(keys::ventas) << QByteArray("[{\"id\":1");
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path(), 64 * 1024);
+        fillBusiness(bench.p.store());
+        const Texts before = bench.texts();
+        const QString file = tmp.filePath(QStringLiteral("in.json"));
+        writeFile(file, content);
+        bench.run([&] { bench.state->importFrom(file); });
+        if (key.isEmpty()) {
+            QVERIFY(!bench.held);
+            QCOMPARE(bench.state->message(), IMPORT_FALLO);
+            QCOMPARE(bench.texts(), before);
+            QVERIFY(bench.copias().isEmpty()); // nothing was about to be replaced
+            QCOMPARE(bench.restarts, 0);
+        } else {
+            QCOMPARE(bench.state->message(), IMPORT_OK);
+            QCOMPARE(QByteArray::fromStdString(bench.p.store().text(key).value()), stored);
+            QTRY_COMPARE(bench.restarts, 1);
+            QVERIFY(!bench.held);
+        }
+    }
+
+    void unreadableFileFails()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        bench.run([&] { bench.state->importFrom(tmp.filePath(QStringLiteral("no-existe.json"))); });
+        QCOMPARE(bench.state->message(), IMPORT_FALLO);
+    }
+
+    void exportThatCannotBeWrittenFails()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        bench.run([&] { bench.state->exportTo(tmp.filePath(QStringLiteral("no/hay/carpeta.json")), Clock::nowMs()); });
+        QCOMPARE(bench.state->message(), RESPALDO_FALLO);
+        QVERIFY(!bench.state->messageOk());
+    }
+
+    void copiaFecha_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("stamped") << "kelu-comida-20261215-093005.json" << "15/12/2026 09:30";
+        QTest::addRow("midnight") << "kelu-comida-20270101-000000.json" << "01/01/2027 00:00";
+        QTest::addRow("no stamp") << "kelu-comida-old.json" << "kelu-comida-old.json";
+    }
+    void copiaFecha()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(kelu::copiaFecha(name), shown);
+    }
+
+    void panelListsCopiasNewestFirst()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        const BackupService s(bench.folder);
+        for (int d = 1; d <= 10; ++d)
+            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202612%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("{}"))
+                        .isOk());
+        QVERIFY(s.backup_write(QStringLiteral("otra-cosa.json"), QStringLiteral("{}")).isOk());
+        QSignalSpy changed(bench.state.get(), &RespaldoState::changed);
+        bench.state->refreshCopias();
+        QVERIFY(changed.wait());
+        QCOMPARE(bench.state->copias().size(), 10);
+        const QStringList shown = bench.state->copiasShown();
+        QCOMPARE(shown.size(), COPIAS_SHOWN);
+        QCOMPARE(shown.first(), QStringLiteral("kelu-comida-20261210-120000.json"));
+        QCOMPARE(shown.last(), QStringLiteral("kelu-comida-20261203-120000.json"));
+    }
+
+    void respaldarAhoraStatus()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        bench.state->respaldarAhora();
+        QCOMPARE(bench.state->status(), COPIA_GUARDANDO);
+        QTRY_COMPARE(bench.state->status(), COPIA_GUARDADA);
+        QTRY_COMPARE(bench.state->copias().size(), 1);
+    }
+
+    void restoreOfUnreadableCopyChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("not JSON") << "kelu-comida-20261201-120000.json" << QByteArray("{\"data\":{\"kelu_bcv\":\"4");
+        QTest::addRow("missing") << "kelu-comida-20261202-120000.json" << QByteArray();
+    }
+    void restoreOfUnreadableCopyChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        if (!content.isEmpty())
+            QVERIFY(BackupService(bench.folder).backup_write_utf8(name, content).isOk());
+        const Texts before = bench.texts();
+        bench.run([&] { bench.state->restaurarCopia(name); });
+        QCOMPARE(bench.state->status(), COPIA_ILEGIBLE);
+        QCOMPARE(bench.texts(), before);
+        QCOMPARE(bench.restarts, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRespaldo)
+#include "tst_respaldo.moc"
