@@ -1,2 +1,177 @@
-// Backup export, import and restore at the sizes of a busy restaurant.
+// Backup export, import and restore at the sizes of a busy restaurant. Each reports its time from
+// the click to the data stored (and, for import and restore, the restart of the interface, without
+// the 900 ms the import's message stays on screen), and the longest stretch the interface thread
+// could not paint ("ui_gap_ms").
+#include "host/backup_service.h"
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "synthetic_history.h"
+#include "ui/admin/respaldo_state.h"
+#include "ui/frame/app_data.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace kelu;
+
+namespace {
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// The three-year store, built once, and its export.
+QString bigStore()
+{
+    static QString path;
+    if (!path.isEmpty()) return path;
+    path = dir().filePath(QStringLiteral("big.db"));
+    const auto h = bench::makeHistory(220000, QDateTime::currentMSecsSinceEpoch());
+    Store s(path);
+    AppData data(s);
+    data.ings.set(h.ings);
+    data.platos.set(h.platos);
+    data.ventas.set(h.ventas);
+    data.compras.set(h.compras);
+    s.flush();
+    return path;
+}
+
+// Runs the event loop until done, ticking every 5 ms; the longest gap between ticks is how long
+// the window could not repaint.
+double runUntil(const bool& done)
+{
+    QElapsedTimer since;
+    since.start();
+    qint64 gap = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { gap = std::max(gap, since.restart()); });
+    tick.start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    gap = std::max(gap, since.elapsed());
+    return static_cast<double>(gap);
+}
+
+struct Fixture
+{
+    explicit Fixture(const QString& copias)
+        : p(bigStore(), std::make_shared<const BackupService>(copias)),
+          data(std::make_unique<AppData>(p.store()))
+    {
+        RespaldoHooks hooks;
+        hooks.context = &context;
+        hooks.restart = [this] {
+            // What the frame does: every key read again into fresh lists.
+            data.reset();
+            data = std::make_unique<AppData>(p.store());
+            restarted = true;
+        };
+        state = std::make_unique<RespaldoState>(p, hooks);
+        p.store().flush();
+    }
+    Persistence p;
+    QObject context;
+    std::unique_ptr<AppData> data;
+    std::unique_ptr<RespaldoState> state;
+    bool restarted = false;
+};
+
+void BM_Export(benchmark::State& st)
+{
+    Fixture f(dir().filePath(QStringLiteral("copias-e")));
+    double gap = 0;
+    for (auto _ : st) {
+        bool done = false;
+        auto c = QObject::connect(f.state.get(), &RespaldoState::finished, [&] { done = true; });
+        f.state->exportTo(dir().filePath(QStringLiteral("export.json")), 0);
+        gap = std::max(gap, runUntil(done));
+        QObject::disconnect(c);
+        if (!f.state->messageOk()) st.SkipWithError("export failed");
+    }
+    st.counters["ui_gap_ms"] = gap;
+    st.counters["MB"] =
+        static_cast<double>(QFileInfo(dir().filePath(QStringLiteral("export.json"))).size()) / 1e6;
+}
+
+// Import and restore: each round first changes the store, so the copy taken before replacing it
+// is really written.
+void replaceRound(benchmark::State& st, bool fromPanel)
+{
+    const QString copias =
+        dir().filePath(fromPanel ? QStringLiteral("copias-r") : QStringLiteral("copias-i"));
+    Fixture f(copias);
+    QString source;
+    {
+        bool done = false;
+        auto c = QObject::connect(f.state.get(), &RespaldoState::finished, [&] { done = true; });
+        if (fromPanel) {
+            f.p.backups().doBackup([&done](bool) { done = true; });
+        } else {
+            f.state->exportTo(dir().filePath(QStringLiteral("import.json")), 0);
+        }
+        runUntil(done);
+        QObject::disconnect(c);
+        source =
+            fromPanel
+                ? QDir(copias).entryList({QStringLiteral("kelu-comida-*")}, QDir::Files, QDir::Name).last()
+                : dir().filePath(QStringLiteral("import.json"));
+    }
+    double gap = 0;
+    int n = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        f.p.store().setText(keys::bcv, std::to_string(40 + ++n));
+        f.p.store().flush();
+        f.restarted = false;
+        st.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        bool stored = false;
+        auto c = QObject::connect(f.state.get(), &RespaldoState::finished, [&] { stored = true; });
+        if (fromPanel)
+            f.state->restaurarCopia(source);
+        else
+            f.state->importFrom(source);
+        gap = std::max(gap, runUntil(stored));
+        QObject::disconnect(c);
+        const double toStored = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!fromPanel && !f.state->messageOk()) st.SkipWithError("import failed");
+        // The import's message stays 900 ms before the restart; that wait is not work.
+        st.PauseTiming();
+        QElapsedTimer restart;
+        restart.start();
+        gap = std::max(gap, runUntil(f.restarted));
+        const double restartMs = static_cast<double>(restart.elapsed()) - (fromPanel ? 0 : IMPORT_RESTART_MS);
+        st.ResumeTiming();
+        st.counters["stored_ms"] = toStored * 1000;
+        st.counters["restart_ms"] = restartMs;
+        st.SetIterationTime(toStored + restartMs / 1000);
+    }
+    st.counters["ui_gap_ms"] = gap;
+}
+
+void BM_Import(benchmark::State& st)
+{
+    replaceRound(st, false);
+}
+
+void BM_Restore(benchmark::State& st)
+{
+    replaceRound(st, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -1,9 +1,61 @@
+// The backup card on a panel of its own, with a few automatic copies: after an export (green
+// message) and after a file that is not a backup (coral message).
+#include "host/backup_service.h"
 #include "shots.h"
+#include "store/persistence.h"
+#include "ui/admin/respaldo_card.h"
+#include "ui/frame/widgets.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace kelu::shots {
 
-void backups(const Context&)
+void backups(const Context& c)
 {
+    if (c.narrow) return; // the card is the same in both layouts
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("copias"));
+    Persistence persistence(tmp.filePath(QStringLiteral("kelu.db")),
+                            std::make_shared<const BackupService>(folder));
+    persistence.store().setText(QStringLiteral("kelu_bcv"), "36.5");
+    persistence.store().flush();
+    const BackupService service(folder);
+    for (const char* name : {"kelu-comida-20261215-201502.json", "kelu-comida-20261215-134410.json",
+                             "kelu-comida-20261214-221931.json", "kelu-comida-20261213-090012.json"})
+        service.backup_write(QString::fromLatin1(name), QStringLiteral("{\"data\":{}}"));
+
+    QWidget panel;
+    panel.setObjectName(QStringLiteral("app"));
+    panel.setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(&panel);
+    box->setContentsMargins(24, 24, 24, 24);
+    box->addWidget(label(QStringLiteral("COPIA DE SEGURIDAD"), "section", &panel));
+    auto* card = new RespaldoCard(persistence, RespaldoHooks{}, &panel, &panel);
+    box->addWidget(card);
+    box->addStretch(1);
+    panel.resize(620, 640);
+    panel.show();
+    QSignalSpy done(&card->state(), &RespaldoState::finished);
+    card->state().refreshCopias();
+    settle();
+
+    card->state().respaldarAhora();
+    QTRY_VERIFY_WITH_TIMEOUT(card->state().status() != COPIA_GUARDANDO, 5000);
+    card->state().exportTo(tmp.filePath(QStringLiteral("KELU-respaldo.json")), 0);
+    done.wait(5000);
+    save(&panel, QStringLiteral("respaldo-ok-%1").arg(c.theme));
+
+    const QString bad = tmp.filePath(QStringLiteral("otro.json"));
+    QFile f(bad);
+    if (f.open(QIODevice::WriteOnly)) f.write("[1, 2, 3]");
+    f.close();
+    card->state().importFrom(bad);
+    done.wait(5000);
+    save(&panel, QStringLiteral("respaldo-fallo-%1").arg(c.theme));
 }
 
 } // namespace kelu::shots

@@ -14,7 +14,8 @@ namespace kelu {
 
 QString respaldoFecha(std::int64_t ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
 QString respaldoFileName(std::int64_t ms)
@@ -31,13 +32,27 @@ void escapeInto(std::string& out, std::string_view text)
     static const char* hex = "0123456789abcdef";
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
@@ -55,8 +70,8 @@ void escapeInto(std::string& out, std::string_view text)
 bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::Snapshot& data)
 {
     // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
-    std::string buf = "{\n  \"app\": " + dumpJson(Json(toStd(RESPALDO_APP))) + ",\n  \"fecha\": " +
-                      dumpJson(Json(toStd(fecha))) + ",\n  \"data\": {";
+    std::string buf = "{\n  \"app\": " + dumpJson(Json(toStd(RESPALDO_APP))) +
+                      ",\n  \"fecha\": " + dumpJson(Json(toStd(fecha))) + ",\n  \"data\": {";
     bool ok = true;
     auto drain = [&](bool force) {
         if (ok && (force || buf.size() >= (1u << 20))) {
@@ -73,8 +88,7 @@ bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::S
         if (entry->list) {
             buf += '[';
             for (std::size_t i = 0; i < entry->items.size(); ++i) {
-                if (i)
-                    buf += ',';
+                if (i) buf += ',';
                 escapeInto(buf, entry->items[i]);
                 drain(false);
             }
@@ -103,29 +117,23 @@ bool isListKey(const QString& key)
 void asListWhenCanonical(StoreOp& op)
 {
     const std::string_view text = op.text;
-    if (text.size() < 2 || text.front() != '[' || text.back() != ']')
-        return;
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return;
     const JsonDoc doc(text);
     const JsonNode root = doc.root();
-    if (!root.is_array())
-        return;
+    if (!root.is_array()) return;
     std::size_t at = 1;
     std::size_t count = 0;
     for (JsonNode e = root.firstChild(); e.valid(); e = e.next()) {
         const std::string_view raw = e.raw();
-        if (!e.is_object())
-            return;
+        if (!e.is_object()) return;
         if (count++ > 0) {
-            if (text[at] != ',')
-                return;
+            if (text[at] != ',') return;
             ++at;
         }
-        if (raw.data() != text.data() + at)
-            return;
+        if (raw.data() != text.data() + at) return;
         at += raw.size();
     }
-    if (at != text.size() - 1)
-        return;
+    if (at != text.size() - 1) return;
     std::vector<std::string> items;
     items.reserve(count);
     for (JsonNode e = root.firstChild(); e.valid(); e = e.next())
@@ -141,33 +149,26 @@ void asListWhenCanonical(StoreOp& op)
 ImportPlan planImport(std::string_view text)
 {
     ImportPlan plan;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const JsonDoc doc(text);
     const JsonNode root = doc.root();
-    if (!root.is_object())
-        return plan;
+    if (!root.is_object()) return plan;
     // A name given twice counts with its last value, as JSON readers take it.
     JsonNode data;
     for (JsonNode m = root.firstChild(); m.valid(); m = m.next())
-        if (m.key() == "data")
-            data = m;
-    if (!data.is_object())
-        return plan;
+        if (m.key() == "data") data = m;
+    if (!data.is_object()) return plan;
     for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
         const QString key = QString::fromStdString(m.key());
-        if (!key.startsWith(KELU_PREFIX))
-            continue;
+        if (!key.startsWith(KELU_PREFIX)) continue;
         StoreOp op;
         op.kind = StoreOp::Kind::Text;
         op.key = key;
         // The program writes only strings; anything else is kept as its compact JSON text.
         op.text = m.is_string() ? m.str() : dumpJson(parseJson(m.raw()));
-        if (isListKey(key))
-            asListWhenCanonical(op);
+        if (isListKey(key)) asListWhenCanonical(op);
         plan.ops.push_back(std::move(op));
-        if (!plan.keys.contains(key))
-            plan.keys.append(key);
+        if (!plan.keys.contains(key)) plan.keys.append(key);
     }
     plan.outcome = plan.ops.empty() ? ImportPlan::Outcome::NoKeluData : ImportPlan::Outcome::Ok;
     return plan;
@@ -191,8 +192,7 @@ ImportPlan planImportFile(const QString& path, std::uint64_t maxBytes)
     bytes.reserve(f.size());
     for (;;) {
         const QByteArray piece = f.read(1 << 20);
-        if (piece.isEmpty())
-            break;
+        if (piece.isEmpty()) break;
         if (bytes.size() + piece.size() > max) {
             plan.outcome = ImportPlan::Outcome::TooLarge;
             return plan;
@@ -216,12 +216,12 @@ QStringList copiasNewestFirst(const QStringList& listing)
 
 QString copiaFecha(const QString& name)
 {
-    static const QRegularExpression stamp(QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})-([0-9]{2})([0-9]{2})"));
+    static const QRegularExpression stamp(
+        QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})-([0-9]{2})([0-9]{2})"));
     const auto m = stamp.match(name);
-    if (!m.hasMatch())
-        return name;
-    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1) + QLatin1Char(' ') +
-           m.captured(4) + QLatin1Char(':') + m.captured(5);
+    if (!m.hasMatch()) return name;
+    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1) +
+           QLatin1Char(' ') + m.captured(4) + QLatin1Char(':') + m.captured(5);
 }
 
 } // namespace kelu

@@ -25,8 +25,7 @@ bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::S
 // What a chosen file (an export or an automatic backup) would write into the store.
 struct ImportPlan
 {
-    enum class Outcome
-    {
+    enum class Outcome {
         Ok,
         NotBackup,  // not JSON, no object "data", nested too deep
         NoKeluData, // a backup's shape, but nothing under a kelu_ name

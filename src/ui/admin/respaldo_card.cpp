@@ -46,7 +46,8 @@ QString saveFolder()
     return dir;
 }
 
-QPushButton* iconButton(const QString& text, const char* kind, const QString& icon, const QColor& color, QWidget* parent)
+QPushButton* iconButton(const QString& text, const char* kind, const QString& icon, const QColor& color,
+                        QWidget* parent)
 {
     auto* b = button(text, kind, parent);
     b->setIcon(QIcon(iconPixmap(icon, color, 16, 2, parent->devicePixelRatioF())));
@@ -104,6 +105,7 @@ CopiasAuto::CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent)
     auto* row = new QHBoxLayout;
     m_ahora = button(QStringLiteral("Respaldar ahora"), "ghost", this);
     m_ahora->setObjectName(QStringLiteral("respaldarAhoraButton"));
+    m_ahora->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_ahora);
     m_status = label(QString(), "hint", this);
     m_status->setObjectName(QStringLiteral("copiasStatusLabel"));
@@ -149,13 +151,11 @@ void CopiasAuto::refresh()
 
 void CopiasAuto::askRestore(const QString& name)
 {
-    if (m_state.busy())
-        return;
+    if (m_state.busy()) return;
     auto* dialog = new RestaurarCopiaDialog(m_over);
     QPointer<RespaldoState> state(&m_state);
     connect(dialog, &RestaurarCopiaDialog::confirmed, this, [state, name] {
-        if (state)
-            state->restaurarCopia(name);
+        if (state) state->restaurarCopia(name);
     });
 }
 
@@ -163,16 +163,17 @@ RespaldoCard::RespaldoCard(Persistence& persistence, RespaldoHooks hooks, QWidge
     : Card(parent), m_state(persistence, std::move(hooks)), m_over(over)
 {
     setObjectName(QStringLiteral("respaldoCard"));
-    auto* intro = label(QStringLiteral("Descarga <b>todos los datos del negocio</b> (menú, ingredientes, ventas, "
-                                       "compras, mesas y ajustes) en un solo archivo. Sirve para pasarte a otra PC, "
-                                       "protegerte de un daño del equipo, o restaurar después de formatear."),
-                        "body", this);
+    auto* intro =
+        label(QStringLiteral("Descarga <b>todos los datos del negocio</b> (menú, ingredientes, ventas, "
+                             "compras, mesas y ajustes) en un solo archivo. Sirve para pasarte a otra PC, "
+                             "protegerte de un daño del equipo, o restaurar después de formatear."),
+              "body", this);
     intro->setTextFormat(Qt::RichText);
     body()->addWidget(intro);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    m_descargar = iconButton(QStringLiteral("Descargar respaldo"), "primary", QStringLiteral("download"), colors::INK,
-                             this);
+    m_descargar = iconButton(QStringLiteral("Descargar respaldo"), "primary", QStringLiteral("download"),
+                             colors::INK, this);
     m_descargar->setObjectName(QStringLiteral("descargarButton"));
     m_restaurar = iconButton(QStringLiteral("Restaurar desde archivo"), "secondary", QStringLiteral("upload"),
                              Theme::current().text, this);
@@ -195,8 +196,7 @@ RespaldoCard::RespaldoCard(Persistence& persistence, RespaldoHooks hooks, QWidge
 
 RespaldoCard::~RespaldoCard()
 {
-    if (m_waitCursor)
-        QApplication::restoreOverrideCursor();
+    if (m_waitCursor) QApplication::restoreOverrideCursor();
 }
 
 void RespaldoCard::refresh()
@@ -218,29 +218,26 @@ void RespaldoCard::refresh()
 
 void RespaldoCard::descargar()
 {
-    if (m_state.busy())
-        return;
+    if (m_state.busy()) return;
     const std::int64_t ms = Clock::nowMs();
     const QString suggested = saveFolder() + QLatin1Char('/') + respaldoFileName(ms);
-    const QString path = nextSavePath() ? take(nextSavePath())
-                                        : QFileDialog::getSaveFileName(this, QStringLiteral("Guardar respaldo"),
-                                                                       suggested,
-                                                                       QStringLiteral("Respaldo de KELU (*.json)"));
-    if (path.isEmpty())
-        return;
+    const QString path =
+        nextSavePath() ? take(nextSavePath())
+                       : QFileDialog::getSaveFileName(this, QStringLiteral("Guardar respaldo"), suggested,
+                                                      QStringLiteral("Respaldo de KELU (*.json)"));
+    if (path.isEmpty()) return;
     m_state.exportTo(path, ms);
 }
 
 void RespaldoCard::restaurarArchivo()
 {
-    if (m_state.busy())
-        return;
-    const QString path = nextOpenPath() ? take(nextOpenPath())
-                                        : QFileDialog::getOpenFileName(this, QStringLiteral("Restaurar desde archivo"),
-                                                                       saveFolder(),
-                                                                       QStringLiteral("Respaldo de KELU (*.json)"));
-    if (path.isEmpty())
-        return;
+    if (m_state.busy()) return;
+    const QString path =
+        nextOpenPath()
+            ? take(nextOpenPath())
+            : QFileDialog::getOpenFileName(this, QStringLiteral("Restaurar desde archivo"), saveFolder(),
+                                           QStringLiteral("Respaldo de KELU (*.json)"));
+    if (path.isEmpty()) return;
     m_state.importFrom(path);
 }
 
@@ -250,13 +247,11 @@ QWidget* makeRespaldoCard(App& app, QWidget* parent)
     hooks.context = &app;
     QPointer<App> a(&app);
     hooks.restart = [a] {
-        if (a)
-            a->restart();
+        if (a) a->restart();
     };
     // Nothing the user does may reach the old lists once their data is being replaced.
     hooks.hold = [a](bool hold) {
-        if (a)
-            a->setEnabled(!hold);
+        if (a) a->setEnabled(!hold);
     };
     return new RespaldoCard(app.persistence(), std::move(hooks), &app, parent);
 }

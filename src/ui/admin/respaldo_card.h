@@ -30,10 +30,10 @@ void setNextRespaldoOpenPath(const QString& path);
 class RestaurarCopiaDialog : public Overlay
 {
     Q_OBJECT
-public:
+  public:
     explicit RestaurarCopiaDialog(QWidget* over);
 
-signals:
+  signals:
     void confirmed();
 };
 
@@ -41,11 +41,11 @@ signals:
 class CopiasAuto : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent = nullptr);
     void refresh();
 
-private:
+  private:
     void askRestore(const QString& name);
 
     RespaldoState& m_state;
@@ -59,7 +59,7 @@ private:
 class RespaldoCard : public Card
 {
     Q_OBJECT
-public:
+  public:
     RespaldoCard(Persistence& persistence, RespaldoHooks hooks, QWidget* over, QWidget* parent = nullptr);
     ~RespaldoCard() override;
     RespaldoState& state() { return m_state; }
@@ -67,7 +67,7 @@ public:
     void descargar();
     void restaurarArchivo();
 
-private:
+  private:
     void refresh();
 
     RespaldoState m_state;

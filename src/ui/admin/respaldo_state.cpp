@@ -29,8 +29,7 @@ template <class Result, class Work, class Done> void offThread(QPointer<QObject>
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [alive, done, result] {
-                if (alive)
-                    done(std::move(*result));
+                if (alive) done(std::move(*result));
             },
             Qt::QueuedConnection);
     });
@@ -50,19 +49,16 @@ RespaldoState::~RespaldoState()
 
 void RespaldoState::setBusy(bool busy)
 {
-    if (m_busy == busy)
-        return;
+    if (m_busy == busy) return;
     m_busy = busy;
     emit changed();
 }
 
 void RespaldoState::setHold(bool hold)
 {
-    if (m_holding == hold)
-        return;
+    if (m_holding == hold) return;
     m_holding = hold;
-    if (m_hooks.context && m_hooks.hold)
-        m_hooks.hold(hold);
+    if (m_hooks.context && m_hooks.hold) m_hooks.hold(hold);
 }
 
 void RespaldoState::setMessage(const QString& text, bool ok)
@@ -74,8 +70,7 @@ void RespaldoState::setMessage(const QString& text, bool ok)
 
 void RespaldoState::exportTo(const QString& path, std::int64_t ms)
 {
-    if (m_busy || path.isEmpty())
-        return;
+    if (m_busy || path.isEmpty()) return;
     setBusy(true);
     const QString fecha = respaldoFecha(ms);
     QPointer<QObject> alive(this);
@@ -99,8 +94,7 @@ void RespaldoState::exportTo(const QString& path, std::int64_t ms)
 
 void RespaldoState::importFrom(const QString& path)
 {
-    if (m_busy || path.isEmpty())
-        return;
+    if (m_busy || path.isEmpty()) return;
     setBusy(true);
     setHold(true);
     const std::uint64_t capacity = m_persistence.store().capacity();
@@ -112,16 +106,14 @@ void RespaldoState::importFrom(const QString& path)
 void RespaldoState::restaurarCopia(const QString& name)
 {
     const auto service = m_persistence.backups().service();
-    if (m_busy || !service)
-        return;
+    if (m_busy || !service) return;
     setBusy(true);
     setHold(true);
     offThread<ImportPlan>(
         QPointer<QObject>(this),
         [service, name] {
             const auto text = service->backup_read_utf8(name);
-            if (!text.isOk())
-                return ImportPlan{ImportPlan::Outcome::Unreadable, {}, {}};
+            if (!text.isOk()) return ImportPlan{ImportPlan::Outcome::Unreadable, {}, {}};
             const QByteArray& b = text.value();
             return planImport(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
         },
@@ -160,31 +152,27 @@ void RespaldoState::apply(ImportPlan plan, Kind kind)
             // The restart must follow a stored import even if this card is gone by then: the old
             // lists must never be written over the new data.
             QPointer<RespaldoState> self(this);
-            m_persistence.store().writeAll(
-                std::move(*ops), [self, hooks = m_hooks, kind, refused](bool ok) {
-                    if (self && !ok) {
-                        self->fail(kind, refused);
-                        return;
-                    }
-                    if (!ok)
-                        return;
+            m_persistence.store().writeAll(std::move(*ops), [self, hooks = m_hooks, kind, refused](bool ok) {
+                if (self && !ok) {
+                    self->fail(kind, refused);
+                    return;
+                }
+                if (!ok) return;
+                if (self) {
+                    if (kind == Kind::Import) self->setMessage(IMPORT_OK, true);
+                    emit self->finished();
+                }
+                auto restart = [hooks, self] {
+                    if (hooks.context && hooks.restart) hooks.restart();
                     if (self) {
-                        if (kind == Kind::Import)
-                            self->setMessage(IMPORT_OK, true);
-                        emit self->finished();
+                        self->setHold(false);
+                        self->setBusy(false);
                     }
-                    auto restart = [hooks, self] {
-                        if (hooks.context && hooks.restart)
-                            hooks.restart();
-                        if (self) {
-                            self->setHold(false);
-                            self->setBusy(false);
-                        }
-                    };
-                    if (hooks.context)
-                        QTimer::singleShot(kind == Kind::Import ? IMPORT_RESTART_MS : 0, hooks.context.data(),
-                                           restart);
-                });
+                };
+                if (hooks.context)
+                    QTimer::singleShot(kind == Kind::Import ? IMPORT_RESTART_MS : 0, hooks.context.data(),
+                                       restart);
+            });
         },
         this);
 }
@@ -192,14 +180,12 @@ void RespaldoState::apply(ImportPlan plan, Kind kind)
 void RespaldoState::refreshCopias()
 {
     const auto service = m_persistence.backups().service();
-    if (!service)
-        return;
+    if (!service) return;
     offThread<std::optional<QStringList>>(
         QPointer<QObject>(this),
         [service]() -> std::optional<QStringList> {
             const auto listing = service->backup_list();
-            if (!listing.isOk())
-                return std::nullopt;
+            if (!listing.isOk()) return std::nullopt;
             return listing.value();
         },
         [this](std::optional<QStringList> listing) {

@@ -11,13 +11,15 @@
 
 namespace kelu {
 
-inline const QString RESPALDO_OK = QStringLiteral("✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.");
+inline const QString RESPALDO_OK =
+    QStringLiteral("✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.");
 inline const QString RESPALDO_FALLO = QStringLiteral("No se pudo generar el respaldo.");
 inline const QString IMPORT_OK = QStringLiteral("✓ Datos restaurados. La app se recargará…");
 inline const QString IMPORT_FALLO = QStringLiteral("Ese archivo no parece un respaldo de KELU.");
 inline const QString SIN_COPIA_PREVIA =
     QStringLiteral("No se pudo guardar una copia de los datos actuales, así que no se cambió nada.");
-inline const QString COPIAS_LINEA = QStringLiteral("Copias automáticas en este equipo (se guardan solas al usar la app).");
+inline const QString COPIAS_LINEA =
+    QStringLiteral("Copias automáticas en este equipo (se guardan solas al usar la app).");
 inline const QString COPIA_GUARDANDO = QStringLiteral("Guardando…");
 inline const QString COPIA_GUARDADA = QStringLiteral("Copia guardada ✓");
 inline const QString COPIA_FALLO = QStringLiteral("No se pudo");
@@ -43,7 +45,7 @@ struct RespaldoHooks
 class RespaldoState : public QObject
 {
     Q_OBJECT
-public:
+  public:
     RespaldoState(Persistence& persistence, RespaldoHooks hooks, QObject* parent = nullptr);
     ~RespaldoState() override;
     Q_DISABLE_COPY_MOVE(RespaldoState)
@@ -64,17 +66,13 @@ public:
     void respaldarAhora();
     void restaurarCopia(const QString& name);
 
-signals:
+  signals:
     void changed();
     // An operation has ended (its message or status is set).
     void finished();
 
-private:
-    enum class Kind
-    {
-        Import,
-        Restore
-    };
+  private:
+    enum class Kind { Import, Restore };
     void setBusy(bool busy);
     void setHold(bool hold);
     void apply(ImportPlan plan, Kind kind);

@@ -10,11 +10,11 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QTimeZone>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <map>
 #include <memory>
 
@@ -78,7 +78,8 @@ void fillBusiness(Store& s)
     s.setText(keys::theme, "\"light\"");
     s.setText(keys::bcv, "36.5");
     s.setText(keys::pin, toStd(pin::hashed(QStringLiteral("2580"))));
-    s.setText(keys::perfil, "{\"nombre\":\"Café \\\"El Sol\\\"\",\"rif\":\"J-1\",\"tel\":\"\",\"dir\":\"Av. 1\\nLocal 2\",\"logo\":\"\"}");
+    s.setText(keys::perfil, "{\"nombre\":\"Café \\\"El Sol\\\"\",\"rif\":\"J-1\",\"tel\":\"\",\"dir\":\"Av. "
+                            "1\\nLocal 2\",\"logo\":\"\"}");
     s.setText(keys::taxcfg, "{\"ivaOn\":true,\"ivaPct\":16,\"servOn\":false,\"servPct\":10}");
     s.setText(keys::gastosfijos, "[{\"id\":1,\"nombre\":\"Alquiler\",\"monto\":300}]");
     s.write({listOp(keys::ventas, {"{\"id\":3,\"total\":12.5,\"ts\":3}", "{\"id\":2,\"total\":4,\"ts\":2}"}),
@@ -106,8 +107,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class TstRespaldo : public QObject
 {
     Q_OBJECT
-private slots:
-    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(21, 30, 5, 42), Qt::UTC).toMSecsSinceEpoch()); }
+  private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(21, 30, 5, 42), Qt::UTC).toMSecsSinceEpoch());
+    }
     void cleanup() { Clock::useSystem(); }
 
     void fileName_data()
@@ -115,11 +119,13 @@ private slots:
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("fecha");
         QTest::addColumn<QString>("name");
-        QTest::addRow("utc") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 1, 7), Qt::UTC) << "2026-03-07T09:05:01.007Z"
+        QTest::addRow("utc") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 1, 7), Qt::UTC)
+                             << "2026-03-07T09:05:01.007Z"
                              << "KELU-respaldo-2026-03-07.json";
         // 20:30 in Caracas (UTC−4) is already the next day in UTC.
         QTest::addRow("evening west of UTC")
-            << QDateTime(QDate(2026, 12, 31), QTime(20, 30), QTimeZone(-4 * 3600)) << "2027-01-01T00:30:00.000Z"
+            << QDateTime(QDate(2026, 12, 31), QTime(20, 30), QTimeZone(-4 * 3600))
+            << "2027-01-01T00:30:00.000Z"
             << "KELU-respaldo-2027-01-01.json";
     }
     void fileName()
@@ -142,16 +148,19 @@ private slots:
         s.withDb([&](StoreDb& db) {
             QBuffer b(&out);
             b.open(QIODevice::WriteOnly);
-            QVERIFY(writeRespaldoContent(b, QStringLiteral("2026-12-15T21:30:05.042Z"), db.snapshot(KELU_PREFIX)));
+            QVERIFY(writeRespaldoContent(b, QStringLiteral("2026-12-15T21:30:05.042Z"),
+                                         db.snapshot(KELU_PREFIX)));
         });
-        QCOMPARE(out, QByteArray("{\n"
-                                 "  \"app\": \"KELU Restaurante\",\n"
-                                 "  \"fecha\": \"2026-12-15T21:30:05.042Z\",\n"
-                                 "  \"data\": {\n"
-                                 "    \"kelu_mesas\": \"[{\\\"id\\\":1,\\\"name\\\":\\\"Mesa 1\\\"},{\\\"id\\\":2}]\",\n"
-                                 "    \"kelu_theme\": \"\\\"dark\\\"\"\n"
-                                 "  }\n"
-                                 "}"));
+        QCOMPARE(out,
+                 QByteArray(
+                     "{\n"
+                     "  \"app\": \"KELU Restaurante\",\n"
+                     "  \"fecha\": \"2026-12-15T21:30:05.042Z\",\n"
+                     "  \"data\": {\n"
+                     "    \"kelu_mesas\": \"[{\\\"id\\\":1,\\\"name\\\":\\\"Mesa 1\\\"},{\\\"id\\\":2}]\",\n"
+                     "    \"kelu_theme\": \"\\\"dark\\\"\"\n"
+                     "  }\n"
+                     "}"));
     }
 
     void exportThenImportOnFreshStoreReproducesEveryKey()
@@ -166,7 +175,8 @@ private slots:
             from.run([&] { from.state->exportTo(file, Clock::nowMs()); });
             QCOMPARE(from.state->message(), RESPALDO_OK);
             QVERIFY(from.state->messageOk());
-            QVERIFY(readAll(file).startsWith("{\n  \"app\": \"KELU Restaurante\",\n  \"fecha\": \"2026-12-15T21:30:05.042Z\""));
+            QVERIFY(readAll(file).startsWith(
+                "{\n  \"app\": \"KELU Restaurante\",\n  \"fecha\": \"2026-12-15T21:30:05.042Z\""));
         }
         Bench to(b.path());
         to.run([&] { to.state->importFrom(file); });
@@ -186,7 +196,9 @@ private slots:
         Bench bench(tmp.path());
         fillBusiness(bench.p.store());
         const QString file = tmp.filePath(QStringLiteral("sin-gastos.json"));
-        writeFile(file, "{\"app\":\"KELU Restaurante\",\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":\"\\\"dark\\\"\"}}");
+        writeFile(
+            file,
+            "{\"app\":\"KELU Restaurante\",\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":\"\\\"dark\\\"\"}}");
         Texts expected = bench.texts();
         expected[keys::bcv] = "40";
         expected[keys::theme] = "\"dark\"";
@@ -239,14 +251,14 @@ private slots:
         // When the new data lands, a copy holding the old data must already be on disk.
         bool checked = false;
         connect(&bench.p.store(), &Store::written, this, [&](const QStringList& written) {
-            if (!written.contains(keys::bcv) || checked || bench.p.store().text(keys::bcv) != std::string("99"))
+            if (!written.contains(keys::bcv) || checked ||
+                bench.p.store().text(keys::bcv) != std::string("99"))
                 return;
             checked = true;
             QStringList holding;
             for (const auto& n : bench.copias()) {
                 const Json j = parseJson(BackupService(bench.folder).backup_read(n).value().toStdString());
-                if (j["data"].value("kelu_bcv", std::string()) == "36.5")
-                    holding.append(n);
+                if (j["data"].value("kelu_bcv", std::string()) == "36.5") holding.append(n);
             }
             QCOMPARE(holding.size(), 1);
         });
@@ -268,7 +280,8 @@ private slots:
         // The file fits the store, but not together with what stays in it.
         const QString file = tmp.filePath(QStringLiteral("grande.json"));
         const std::string big(3800, 'x');
-        writeFile(file, QByteArray::fromStdString("{\"data\":{\"kelu_bcv\":\"40\",\"kelu_perfil\":\"" + big + "\"}}"));
+        writeFile(file, QByteArray::fromStdString("{\"data\":{\"kelu_bcv\":\"40\",\"kelu_perfil\":\"" + big +
+                                                  "\"}}"));
         QVERIFY(QFileInfo(file).size() < 4096);
         bench.run([&] { bench.state->importFrom(file); });
         QCOMPARE(bench.state->message(), IMPORT_FALLO);
@@ -287,43 +300,49 @@ private slots:
     void badInput_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("key");  // accepted: the key to check
+        QTest::addColumn<QString>("key"); // accepted: the key to check
         QTest::addColumn<QByteArray>("stored");
 
         const QByteArray none;
         const QByteArray backup =
-            "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":\"\\\"dark\\\"\",\"kelu_perfil\":\"{\\\"nombre\\\":\\\"X\\\"}\"}}";
+            "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":"
+            "\"\\\"dark\\\"\",\"kelu_perfil\":\"{\\\"nombre\\\":\\\"X\\\"}\"}}";
         QTest::addRow("empty file") << QByteArray() << QString() << none;
         QTest::addRow("not JSON") << QByteArray("hola, esto no es un respaldo") << QString() << none;
         QTest::addRow("array") << QByteArray("[{\"data\":{\"kelu_bcv\":\"40\"}}]") << QString() << none;
-        QTest::addRow("object without data") << QByteArray("{\"app\":\"KELU Restaurante\",\"kelu_bcv\":\"40\"}")
-                                             << QString() << none;
+        QTest::addRow("object without data")
+            << QByteArray("{\"app\":\"KELU Restaurante\",\"kelu_bcv\":\"40\"}") << QString() << none;
         QTest::addRow("data string") << QByteArray("{\"data\":\"kelu_bcv\"}") << QString() << none;
         QTest::addRow("data number") << QByteArray("{\"data\":40}") << QString() << none;
         QTest::addRow("data null") << QByteArray("{\"data\":null}") << QString() << none;
         QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none;
         QTest::addRow("data empty") << QByteArray("{\"data\":{}}") << QString() << none;
-        QTest::addRow("data without kelu_") << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString()
-                                            << none;
+        QTest::addRow("data without kelu_")
+            << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString() << none;
         QTest::addRow("truncated automatic backup") << backup.left(backup.size() / 2) << QString() << none;
-        QTest::addRow("deep nesting") << QByteArray(100000, '[') + QByteArray(100000, ']') << QString() << none;
+        QTest::addRow("deep nesting")
+            << QByteArray(100000, '[') + QByteArray(100000, ']') << QString() << none;
         QTest::addRow("deep nesting inside data")
-            << QByteArray("{\"data\":{\"kelu_bcv\":") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}"
+            << QByteArray("{\"data\":{\"kelu_bcv\":") + QByteArray(100000, '[') + QByteArray(100000, ']') +
+                   "}}"
             << QString() << none;
         QTest::addRow("larger than the store")
-            << QByteArray("{\"data\":{\"kelu_bcv\":\"") + QByteArray(70000, '7') + "\"}}" << QString() << none;
+            << QByteArray("{\"data\":{\"kelu_bcv\":\"") + QByteArray(70000, '7') + "\"}}" << QString()
+            << none;
         QTest::addRow("BOM before garbage") << QByteArray("\xEF\xBB\xBFno") << QString() << none;
         // Read as text, a byte order mark is not part of it.
         QTest::addRow("BOM before a backup") << QByteArray("\xEF\xBB\xBF") + backup << QString(keys::perfil)
                                              << QByteArray("{\"nombre\":\"X\"}");
-        QTest::addRow("number value") << QByteArray("{\"data\":{\"kelu_bcv\":36.50}}") << QString(keys::bcv)
-                                      << QByteArray("36.5");
-        QTest::addRow("object value") << QByteArray("{\"data\":{\"kelu_taxcfg\":{ \"ivaOn\" : true, \"ivaPct\": 16 }}}")
-                                      << QString(keys::taxcfg) << QByteArray("{\"ivaOn\":true,\"ivaPct\":16}");
+        QTest::addRow("number value")
+            << QByteArray("{\"data\":{\"kelu_bcv\":36.50}}") << QString(keys::bcv) << QByteArray("36.5");
+        QTest::addRow("object value")
+            << QByteArray("{\"data\":{\"kelu_taxcfg\":{ \"ivaOn\" : true, \"ivaPct\": 16 }}}")
+            << QString(keys::taxcfg) << QByteArray("{\"ivaOn\":true,\"ivaPct\":16}");
         QTest::addRow("null value") << QByteArray("{\"data\":{\"kelu_theme\":null}}") << QString(keys::theme)
                                     << QByteArray("null");
-        QTest::addRow("unreadable text for its key") << QByteArray("{\"data\":{\"kelu_ventas\":\"[{\\\"id\\\":1\"}}")
-                                                     << QString(keys::ventas) << QByteArray("[{\"id\":1");
+        QTest::addRow("unreadable text for its key")
+            << QByteArray("{\"data\":{\"kelu_ventas\":\"[{\\\"id\\\":1\"}}") << QString(keys::ventas)
+            << QByteArray("[{\"id\":1");
     }
     void badInput()
     {
@@ -364,7 +383,9 @@ private slots:
         QTemporaryDir tmp;
         Bench bench(tmp.path());
         fillBusiness(bench.p.store());
-        bench.run([&] { bench.state->exportTo(tmp.filePath(QStringLiteral("no/hay/carpeta.json")), Clock::nowMs()); });
+        bench.run([&] {
+            bench.state->exportTo(tmp.filePath(QStringLiteral("no/hay/carpeta.json")), Clock::nowMs());
+        });
         QCOMPARE(bench.state->message(), RESPALDO_FALLO);
         QVERIFY(!bench.state->messageOk());
     }
@@ -373,9 +394,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("stamped") << "kelu-comida-20261215-093005.json" << "15/12/2026 09:30";
-        QTest::addRow("midnight") << "kelu-comida-20270101-000000.json" << "01/01/2027 00:00";
-        QTest::addRow("no stamp") << "kelu-comida-old.json" << "kelu-comida-old.json";
+        QTest::addRow("stamped") << "kelu-comida-20261215-093005.json"
+                                 << "15/12/2026 09:30";
+        QTest::addRow("midnight") << "kelu-comida-20270101-000000.json"
+                                  << "01/01/2027 00:00";
+        QTest::addRow("no stamp") << "kelu-comida-old.json"
+                                  << "kelu-comida-old.json";
     }
     void copiaFecha()
     {
@@ -390,8 +414,9 @@ private slots:
         Bench bench(tmp.path());
         const BackupService s(bench.folder);
         for (int d = 1; d <= 10; ++d)
-            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202612%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("{}"))
+            QVERIFY(s.backup_write(
+                         QStringLiteral("kelu-comida-202612%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("{}"))
                         .isOk());
         QVERIFY(s.backup_write(QStringLiteral("otra-cosa.json"), QStringLiteral("{}")).isOk());
         QSignalSpy changed(bench.state.get(), &RespaldoState::changed);
@@ -419,7 +444,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addRow("not JSON") << "kelu-comida-20261201-120000.json" << QByteArray("{\"data\":{\"kelu_bcv\":\"4");
+        QTest::addRow("not JSON") << "kelu-comida-20261201-120000.json"
+                                  << QByteArray("{\"data\":{\"kelu_bcv\":\"4");
         QTest::addRow("missing") << "kelu-comida-20261202-120000.json" << QByteArray();
     }
     void restoreOfUnreadableCopyChangesNothing()
@@ -429,8 +455,7 @@ private slots:
         QTemporaryDir tmp;
         Bench bench(tmp.path());
         fillBusiness(bench.p.store());
-        if (!content.isEmpty())
-            QVERIFY(BackupService(bench.folder).backup_write_utf8(name, content).isOk());
+        if (!content.isEmpty()) QVERIFY(BackupService(bench.folder).backup_write_utf8(name, content).isOk());
         const Texts before = bench.texts();
         bench.run([&] { bench.state->restaurarCopia(name); });
         QCOMPARE(bench.state->status(), COPIA_ILEGIBLE);

@@ -1,0 +1,212 @@
+// The backup card in a running program: the copies panel, the confirmation, import and restart.
+#include "host/backup_service.h"
+#include "store/key_catalog.h"
+#include "store/persistence.h"
+#include "ui/admin/respaldo_card.h"
+#include "ui/frame/app.h"
+#include "ui/frame/pin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace kelu;
+
+class TstRespaldoCard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    std::unique_ptr<Persistence> m_p;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<QWidget> m_panel;
+    QPointer<QWidget> m_card;
+
+    QString folder() const { return m_tmp.filePath(QStringLiteral("copias")); }
+    Store& store() { return m_p->store(); }
+    std::string text(const QString& key) { return store().text(key).value_or(std::string("<ninguno>")); }
+    void writeCopy(const QString& name, const QString& bcv)
+    {
+        const auto w = BackupService(folder()).backup_write(
+            name, QStringLiteral("{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"%1\","
+                                 "\"kelu_mesas\":\"[]\"}}")
+                      .arg(bcv));
+        QVERIFY2(w.isOk(), qPrintable(w.error()));
+    }
+    void openCard()
+    {
+        m_panel = std::make_unique<QWidget>();
+        m_card = makeRespaldoCard(*m_app, m_panel.get());
+        QVERIFY(m_card);
+        m_panel->resize(520, 700);
+        m_panel->show();
+    }
+    template <class T = QWidget> T* inCard(const QString& name) { return m_card->findChild<T*>(name); }
+    QList<QLabel*> dates() { return m_card->findChildren<QLabel*>(QStringLiteral("copiaFechaLabel")); }
+
+  private slots:
+    void init()
+    {
+        setDefaultPinForTests(QStringLiteral("0735"));
+        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("kelu.db")),
+                                            std::make_shared<const BackupService>(folder()));
+        m_app = std::make_unique<App>(*m_p);
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        // A business with tables, the owner inside.
+        Lista<Mesa> mesas;
+        for (int i = 1; i <= 3; ++i) {
+            Mesa m;
+            m.id = i;
+            m.name = QStringLiteral("Mesa %1").arg(i);
+            mesas.push_back(share(m));
+        }
+        m_app->data().mesas.set(mesas);
+        m_app->data().updateBcv(36.5);
+        store().flush();
+        m_app->lock().open();
+        m_app->go(QStringLiteral("menu"));
+    }
+    void cleanup()
+    {
+        m_panel.reset();
+        m_app.reset();
+        m_p.reset();
+        QDir(folder()).removeRecursively();
+        QFile::remove(m_tmp.filePath(QStringLiteral("kelu.db")));
+    }
+
+    void panelShowsTheEightNewestWithTheirDates()
+    {
+        for (int d = 1; d <= 10; ++d)
+            writeCopy(QString::asprintf("kelu-comida-202612%02d-0%d3000.json", d, d % 10),
+                      QStringLiteral("40"));
+        openCard();
+        QTRY_COMPARE(dates().size(), COPIAS_SHOWN);
+        QCOMPARE(dates().first()->text(), QStringLiteral("10/12/2026 00:30"));
+        QCOMPARE(dates().at(1)->text(), QStringLiteral("09/12/2026 09:30"));
+        QCOMPARE(dates().last()->text(), QStringLiteral("03/12/2026 03:30"));
+        QCOMPARE(m_card->findChildren<QPushButton*>(QStringLiteral("restaurarCopiaButton")).size(),
+                 COPIAS_SHOWN);
+        QVERIFY(inCard(QStringLiteral("copiasAuto"))->isVisibleTo(m_card));
+    }
+
+    void restoreAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addRow("declined") << false;
+        QTest::addRow("confirmed") << true;
+    }
+    void restoreAsksFirst()
+    {
+        QFETCH(bool, confirm);
+        writeCopy(QStringLiteral("kelu-comida-20261201-120000.json"), QStringLiteral("40"));
+        openCard();
+        QTRY_COMPARE(dates().size(), 1);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarCopiaButton")), Qt::LeftButton);
+        auto* dialog = m_app->findChild<RestaurarCopiaDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QLabel*>()->text() == COPIA_PREGUNTA);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmarButton")
+                                                                  : QStringLiteral("cancelarButton")),
+                          Qt::LeftButton);
+        if (!confirm) {
+            QTRY_VERIFY(!m_app->findChild<RestaurarCopiaDialog*>());
+            QTest::qWait(300);
+            QCOMPARE(text(keys::bcv), std::string("36.5"));
+            QCOMPARE(m_app->data().mesas.value().size(), std::size_t(3));
+            QVERIFY(m_app->lock().unlocked());
+            QCOMPARE(m_app->frame().screen(), QStringLiteral("menu"));
+            return;
+        }
+        // Restored and restarted: every key read again, home, the lock closed.
+        QTRY_VERIFY(!m_app->lock().unlocked());
+        QCOMPARE(m_app->frame().screen(), QStringLiteral("home"));
+        QCOMPARE(text(keys::bcv), std::string("40"));
+        QCOMPARE(m_app->data().bcv(), 40.0);
+        QCOMPARE(m_app->data().mesas.value().size(), std::size_t(0));
+        QVERIFY(m_app->isEnabled());
+        // The old lists were not written back.
+        store().flush();
+        QCOMPARE(text(keys::mesas), std::string("[]"));
+    }
+
+    void importShowsSuccessThenRestarts()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\"}}");
+        f.close();
+        openCard();
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
+        QTRY_COMPARE(message->text(), IMPORT_OK);
+        QCOMPARE(message->property("tone").toString(), QStringLiteral("green"));
+        // Between the message and the restart nothing reaches the old lists.
+        QVERIFY(!m_app->isEnabled());
+        QVERIFY(m_app->lock().unlocked());
+        QTRY_VERIFY(!m_app->lock().unlocked());
+        QVERIFY(m_app->isEnabled());
+        QCOMPARE(m_app->frame().screen(), QStringLiteral("home"));
+        QCOMPARE(m_app->data().bcv(), 41.0);
+        QCOMPARE(m_app->data().mesas.value().size(), std::size_t(0));
+        store().flush();
+        QCOMPARE(text(keys::mesas), std::string("[]"));
+    }
+
+    void refusedFileShowsCoralAndStays()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("no.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[1,2,3]");
+        f.close();
+        openCard();
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
+        QTRY_COMPARE(message->text(), IMPORT_FALLO);
+        QCOMPARE(message->property("tone").toString(), QStringLiteral("coral"));
+        QVERIFY(m_app->isEnabled());
+        QVERIFY(m_app->lock().unlocked());
+        QCOMPARE(m_app->data().mesas.value().size(), std::size_t(3));
+    }
+
+    void noFileChosenDoesNothing()
+    {
+        openCard();
+        setNextRespaldoOpenPath(QString());
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        setNextRespaldoSavePath(QString());
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("descargarButton")), Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(inCard<QLabel>(QStringLiteral("respaldoMessageLabel"))->isHidden());
+        QVERIFY(inCard<QPushButton>(QStringLiteral("descargarButton"))->isEnabled());
+    }
+
+    void exportSavesWhereChosen()
+    {
+        openCard();
+        const QString file = m_tmp.filePath(QStringLiteral("salida.json"));
+        setNextRespaldoSavePath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("descargarButton")), Qt::LeftButton);
+        auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
+        QTRY_COMPARE(message->text(), RESPALDO_OK);
+        QCOMPARE(message->property("tone").toString(), QStringLiteral("green"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const Json j = parseJson(f.readAll().toStdString());
+        QCOMPARE(j["data"]["kelu_bcv"].get<std::string>(), std::string("36.5"));
+        QVERIFY(m_app->lock().unlocked()); // an export changes nothing
+    }
+};
+
+QTEST_MAIN(TstRespaldoCard)
+#include "tst_respaldo_card.moc"
