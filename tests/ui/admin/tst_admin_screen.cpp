@@ -151,7 +151,7 @@ private slots:
                                       "IMPUESTOS Y CARGOS", "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO",
                                       "DATOS DEL RECIBO", "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("seguridadLabel"))->text().contains(QStringLiteral("<b>0735</b>")));
-        QVERIFY(f->find(QStringLiteral("respaldoPendienteCard")));
+        QVERIFY(f->find(QStringLiteral("respaldoCard")));
     }
 
     void tableCounter()
