@@ -123,6 +123,11 @@ void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
     m_store.write({ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))});
 }
 
+void AppData::commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras)
+{
+    m_store.write({ings.change(std::move(nextIngs)), compras.change(std::move(nextCompras))});
+}
+
 FinCfg AppData::openFinanzas()
 {
     const Persist<FinCfg> cell(m_store, keys::finanzas, FinCfg{});

@@ -44,6 +44,8 @@ public:
     void commitDevolucion(Lista<Devolucion> nextDevoluciones, Lista<Mesa> nextMesas);
     // A dish with the new ingredients its recipe brought along.
     void commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos);
+    // An ingredient purchase: the stock (and cost) it set with its record, never one without the other.
+    void commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras);
 
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).
