@@ -4,6 +4,7 @@
 #include "home.h"
 #include "ui/menu/inventario.h"
 #include "ui/menu/menu.h"
+#include "ui/menu/menu_builder.h"
 #include "ui/service/comanda.h"
 
 namespace kelu {
@@ -31,7 +32,9 @@ QWidget* comanda(App& app)
 
 QWidget* menu(App& app)
 {
-    return new Menu(app.data(), app.lock(), &app);
+    auto* w = new Menu(app.data(), app.lock(), &app);
+    QObject::connect(w, &Menu::generarMenu, &app, [&app] { abrirMenuBuilder(app); });
+    return w;
 }
 
 QWidget* inventario(App& app)

@@ -1,15 +1,18 @@
+#include "compras.h"
+#include "precios.h"
+#include "ui/frame/app.h"
 #include "ui/frame/screens.h"
 
 namespace kelu {
 
-QWidget* makeComprasScreen(App&)
+QWidget* makeComprasScreen(App& app)
 {
-    return nullptr;
+    return new Compras(app.data(), app.frame().isMobile(), &app);
 }
 
-QWidget* makePreciosScreen(App&)
+QWidget* makePreciosScreen(App& app)
 {
-    return nullptr;
+    return new Precios(app.data(), app.frame().isMobile());
 }
 
 } // namespace kelu

@@ -1,6 +1,7 @@
 #include "print_service.h"
 
 #include "document_painter.h"
+#include "menu_painter.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -27,12 +28,19 @@ PrintService::PrintService(std::function<Perfil()> perfil, std::function<double(
     m_timer.setInterval(DELAY_MS);
     connect(&m_timer, &QTimer::timeout, this, &PrintService::printPending);
     m_backend = [this](const Documento& doc) { defaultBackend(doc); };
+    m_menuBackend = [this](const MenuImprimible& doc) { defaultMenuBackend(doc); };
 }
 
 void PrintService::imprimir(Documento doc)
 {
     m_pending = std::move(doc);
     m_timer.start(); // a pending earlier request is cancelled with its timer
+}
+
+void PrintService::imprimir(MenuImprimible doc)
+{
+    m_pending = std::move(doc);
+    m_timer.start();
 }
 
 void PrintService::imprimirRecibo(const ReciboVentaData& data)
@@ -59,36 +67,41 @@ void PrintService::printPending()
 {
     if (!m_pending)
         return;
-    const Documento doc = *m_pending;
-    m_backend(doc);
+    const auto doc = *m_pending;
+    if (const auto* recibo = std::get_if<Documento>(&doc))
+        m_backend(*recibo);
+    else
+        m_menuBackend(std::get<MenuImprimible>(doc));
     // Printed or cancelled: the document is dropped either way.
     m_pending.reset();
     emit printingEnded();
 }
 
-void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento& doc)
+namespace {
+// The preview of any document: painted by paint, saved by pdf from "Guardar PDF".
+void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
+                  std::function<void(QPagedPaintDevice&)> paint, std::function<void(const QString&)> pdf)
 {
-    preview.setWindowTitle(QStringLiteral("Imprimir · ") + doc.titulo);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&doc](QPrinter* target) { DocumentPainter(doc).print(*target); });
+    preview.setWindowTitle(QStringLiteral("Imprimir · ") + titulo);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [paint](QPrinter* target) { paint(*target); });
     auto* bar = preview.findChild<QToolBar*>();
     if (!bar) return;
     // First in the tool bar, where no narrow window folds it away behind "»".
-    auto* pdf = new QAction(QStringLiteral("Guardar PDF"), bar);
-    pdf->setObjectName(QStringLiteral("guardarPdfAction"));
+    auto* action = new QAction(QStringLiteral("Guardar PDF"), bar);
+    action->setObjectName(QStringLiteral("guardarPdfAction"));
     QAction* first = bar->actions().value(0);
-    bar->insertAction(first, pdf);
+    bar->insertAction(first, action);
     bar->insertSeparator(first);
-    connect(
-        pdf, &QAction::triggered, &preview, [&preview, &doc] {
-            const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
-                                                              dir + QStringLiteral("/KELU-") + doc.titulo +
-                                                                  QStringLiteral(".pdf"),
-                                                              QStringLiteral("PDF (*.pdf)"));
-            if (!path.isEmpty())
-                DocumentPainter(doc).writePdf(path);
-        });
+    QObject::connect(action, &QAction::triggered, &preview, [&preview, titulo, pdf] {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
+                                                          dir + QStringLiteral("/KELU-") + titulo +
+                                                              QStringLiteral(".pdf"),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty())
+            pdf(path);
+    });
 
     // Wide enough for the whole tool bar (Qt's default cuts it and the zoom box), and tall enough
     // for a good part of a receipt, within the screen.
@@ -98,8 +111,33 @@ void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento&
         want = want.boundedTo(screen->availableGeometry().size() * 0.9);
     preview.resize(want.expandedTo(preview.minimumSizeHint()));
 }
+} // namespace
+
+void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento& doc)
+{
+    setUpPreview(
+        preview, doc.titulo, [&doc](QPagedPaintDevice& d) { DocumentPainter(doc).print(d); },
+        [&doc](const QString& path) { DocumentPainter(doc).writePdf(path); });
+}
+
+void PrintService::preparePreview(QPrintPreviewDialog& preview, const MenuImprimible& doc)
+{
+    setUpPreview(
+        preview, doc.titulo,
+        [&doc](QPagedPaintDevice& d) { MenuPainter(doc, MenuPainter::a4Area()).print(d); },
+        [&doc](const QString& path) { MenuPainter(doc, MenuPainter::a4Area()).writePdf(path); });
+}
 
 void PrintService::defaultBackend(const Documento& doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.titulo);
+    QPrintPreviewDialog preview(&printer, m_dialogParent);
+    preparePreview(preview, doc);
+    preview.exec();
+}
+
+void PrintService::defaultMenuBackend(const MenuImprimible& doc)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.titulo);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "compras_state.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kelu {
+
+class AppData;
+class ComprasRecientes;
+
+// The purchases screen: an operating expense or an ingredient purchase, and the newest twelve.
+class Compras : public QWidget
+{
+    Q_OBJECT
+public:
+    // toastHost is the widget the confirmation pill is drawn over.
+    Compras(AppData& data, bool narrow, QWidget* toastHost, QWidget* parent = nullptr);
+
+    ComprasState& state() { return m_state; }
+    // The two saves, as their buttons run them.
+    void guardarFunc();
+    void guardarIng();
+    // After the state was changed from outside: the form built again from it.
+    void rebuild();
+
+private:
+    void buildFuncForm(QVBoxLayout* box, QWidget* parent);
+    void buildIngForm(QVBoxLayout* box, QWidget* parent);
+    QWidget* methodChooser(QWidget* parent);
+    void refresh();
+    void showToast();
+
+    AppData& m_data;
+    ComprasState m_state;
+    Lista<Ingrediente> m_ings; // the list the picker was built on
+    QWidget* m_toastHost;
+    QWidget* m_form = nullptr;
+    QVBoxLayout* m_formBox = nullptr;
+    QList<QPushButton*> m_kinds;
+    QList<QPushButton*> m_methods;
+    QPushButton* m_save = nullptr;
+    QLabel* m_costLine = nullptr;
+    QLabel* m_qtyCaption = nullptr;
+    ComprasRecientes* m_recientes = nullptr;
+    QLabel* m_empty = nullptr;
+};
+
+} // namespace kelu
