@@ -4,6 +4,7 @@
 #include "model/money.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/number_field.h"
+#include "ui/frame/overlay.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 

@@ -116,10 +116,10 @@ MenuPainter::MenuPainter(const MenuImprimible& doc, QSizeF area) : m_doc(doc), m
     // Flow the blocks down the pages; a section that does not fit below goes to the next page whole.
     const qreal top = INNER_V;
     const qreal bottom = m_area.height() - INNER_V;
-    m_pages.append({});
+    m_pages.append(QList<Bloque>());
     qreal y = top;
     auto newPage = [&] {
-        m_pages.append({});
+        m_pages.append(QList<Bloque>());
         y = top;
     };
     Bloque header;

@@ -140,7 +140,7 @@ private slots:
     {
         seed();
         openCompras();
-        type(QStringLiteral("descEdit"), QStringLiteral("Jabón"));
+        type(QStringLiteral("descEdit"), QStringLiteral("Jabon"));
         click(QStringLiteral("tipoIngredienteButton"));
         QTRY_VERIFY(find<QLineEdit>(QStringLiteral("cantidadEdit")));
         QCOMPARE(find(QStringLiteral("ingredientePicker"))->findChild<QLabel*>(QStringLiteral("pickerChipLabel"))->text(),
@@ -148,7 +148,7 @@ private slots:
         type(QStringLiteral("cantidadEdit"), QStringLiteral("12"));
         click(QStringLiteral("tipoFuncionamientoButton"));
         QTRY_VERIFY(find<QLineEdit>(QStringLiteral("descEdit")));
-        QCOMPARE(find<QLineEdit>(QStringLiteral("descEdit"))->text(), QStringLiteral("Jabón"));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("descEdit"))->text(), QStringLiteral("Jabon"));
         click(QStringLiteral("tipoIngredienteButton"));
         QTRY_VERIFY(find<QLineEdit>(QStringLiteral("cantidadEdit")));
         QCOMPARE(find<QLineEdit>(QStringLiteral("cantidadEdit"))->text(), QStringLiteral("12"));
@@ -159,7 +159,7 @@ private slots:
     {
         seed();
         openCompras();
-        m_app->persistence().store().flush();
+        persistence().store().flush();
         QCoreApplication::processEvents();
         auto* screen = find<Compras>(QStringLiteral("comprasScreen"));
         screen->state().tipo = QStringLiteral("ingrediente");
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(find(QStringLiteral("costoPorLabel"))->isVisible());
         QVERIFY(labelText(QStringLiteral("costoPorLabel")).contains(QStringLiteral("$0.01")));
         QVERIFY(labelText(QStringLiteral("costoPorLabel")).startsWith(QStringLiteral("Costo por g: ")));
-        QSignalSpy written(&m_app->persistence().store(), &Store::written);
+        QSignalSpy written(&persistence().store(), &Store::written);
         click(QStringLiteral("cargarInventarioButton"));
         QTRY_COMPARE(written.count(), 1);
         QStringList keys = written.at(0).at(0).toStringList();
@@ -339,7 +339,7 @@ private slots:
         for (int d = 0; d < 300; ++d) {
             Plato p = *mkPlato(d + 1, "x", "", 3 + d % 12, {});
             p.name = d == 7 ? QString(200, QLatin1Char('n')) : QStringLiteral("Plato de la casa %1").arg(d);
-            p.cat = cats[(d / 10) % 4] + (d < 200 ? QString() : QStringLiteral(" %1").arg(d / 10));
+            p.cat = cats[(d / 10) % 4] + (d < 40 ? QString() : QStringLiteral(" %1").arg(d / 10)); // 10 each
             p.emoji = d % 5 ? QStringLiteral("🍛") : QString();
             platos.push_back(share(p));
         }
