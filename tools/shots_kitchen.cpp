@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <cstdio>
 
 namespace kelu::shots {
@@ -89,11 +90,13 @@ void kitchen(const Context& c)
     c.save(&c.window, QStringLiteral("precios-plato"));
     auto* precios = app.findChild<Precios*>(QStringLiteral("preciosScreen"));
     precios->aplicar();
+    // The frame's scroll area, down to the applied button.
+    if (auto* scroll = app.findChild<QScrollArea*>())
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     c.save(&c.window, QStringLiteral("precios-aplicado"));
-    precios->elegir(QStringLiteral("__manual__"));
     precios->state().manualFood = QStringLiteral("2,35");
     precios->state().margen = 100;
-    precios->refresh();
+    precios->elegir(QStringLiteral("__manual__"));
     c.save(&c.window, QStringLiteral("precios-manual"));
 
     data.platos.set(platos);

@@ -62,6 +62,7 @@ QPushButton* kindButton(const QString& emoji, const QString& title, const QStrin
     t->setObjectName(QStringLiteral("kindTitleLabel"));
     auto* s = label(sub, "hint", b);
     for (auto* l : {e, t, s}) {
+        l->setWordWrap(false); // both buttons the same height, whatever the width
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->addWidget(l);
     }
@@ -72,7 +73,8 @@ QPushButton* kindButton(const QString& emoji, const QString& title, const QStrin
 } // namespace
 
 Compras::Compras(AppData& data, bool narrow, QWidget* toastHost, QWidget* parent)
-    : QWidget(parent), m_data(data), m_state(data.ings.value()), m_ings(data.ings.value()), m_toastHost(toastHost)
+    : QWidget(parent), m_data(data), m_state(data.ings.value()), m_ings(data.ings.value()), m_toastHost(toastHost),
+      m_narrow(narrow)
 {
     setObjectName(QStringLiteral("comprasScreen"));
     auto* box = new QVBoxLayout(this);
@@ -236,9 +238,10 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
         icon->setProperty("role", QStringLiteral("chip"));
         icon->setStyleSheet(QStringLiteral("font-size: 26px;"));
         iconRow->addWidget(icon, 0, Qt::AlignTop);
-        auto* grid = new EmojiGrid(EMOJIS_INGREDIENTE(), m_state.nEmoji, 8, panel);
+        auto* grid = new EmojiGrid(EMOJIS_INGREDIENTE(), m_state.nEmoji, m_narrow ? 14 : 9, panel);
         grid->setObjectName(QStringLiteral("ingredienteEmojiGrid"));
-        iconRow->addWidget(grid, 1);
+        iconRow->addWidget(grid);
+        iconRow->addStretch();
         p->addLayout(iconRow);
         connect(grid, &EmojiGrid::chosen, this, [this, icon](const QString& e) {
             m_state.nEmoji = e;

@@ -40,6 +40,7 @@ private:
     ComprasState m_state;
     Lista<Ingrediente> m_ings; // the list the picker was built on
     QWidget* m_toastHost;
+    bool m_narrow;
     QWidget* m_form = nullptr;
     QVBoxLayout* m_formBox = nullptr;
     QList<QPushButton*> m_kinds;

@@ -20,7 +20,7 @@ CostField::CostField(const QString& caption, const QString& mark, const QString&
     m_edit->setPlaceholderText(QStringLiteral("0"));
     numberField(m_edit);
     // Room for the mark inside the field, before the figure.
-    m_edit->setStyleSheet(QStringLiteral("padding-left: 28px;"));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { padding-left: 28px; }"));
     auto* m = label(mark, "hint", m_edit);
     m->setObjectName(QStringLiteral("markLabel"));
     m->setWordWrap(false);

@@ -111,6 +111,7 @@ void MenuBuilder::refresh()
                          .arg(Theme::css(Theme::current().accent), Theme::css(colors::INK))
                    : QString());
         m_monedas[i]->setProperty("chosen", chosen);
+        repolish(m_monedas[i]);
     }
     m_print->setText(m_state.imprimirText());
     m_print->setEnabled(m_state.puedeImprimir());

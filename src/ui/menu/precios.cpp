@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -330,6 +331,10 @@ void Precios::refresh()
     const auto f = m_state.figuras(platos, m_data.ings.value());
     m_mensual->setText(QStringLiteral("$") + fmt(f.overhead));
     m_porPlato->setText(QStringLiteral("$") + fmt(f.opPorPlato));
+    if (m_slider->value() != m_state.margen) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_state.margen);
+    }
     m_margenLabel->setText(QStringLiteral("Ganancia deseada: <b style=\"color: #2ED8A3;\">%1%</b> sobre el costo")
                                .arg(m_state.margen));
     for (auto* b : m_presets) {
