@@ -121,7 +121,7 @@ void mesasDocuments(App& app)
         .image()
         .save(g_out + QStringLiteral("/doc-mesa-cuenta.png"));
     s.method = QStringLiteral("zelle");
-    if (s.cobrar({share(m)}, d.platos.value(), d.ings.value(), {}, d.taxcfg.value(), d.empaque.value(), d.bcv()))
+    if (s.cobrar({share(m)}, d.platos.value(), d.ings.value(), d.taxcfg.value(), d.empaque.value(), d.bcv()))
         DocumentPainter(reciboVenta(*s.reciboData, perfil, d.bcv()))
             .image()
             .save(g_out + QStringLiteral("/doc-mesa-recibo.png"));

@@ -206,6 +206,25 @@ public:
         return op;
     }
 
+    // The op that puts item first (a new event), for writing together with other keys. A long list
+    // grows at the front without being copied, so no record of it is touched.
+    StoreOp prepend(Ptr<T> item)
+    {
+        if (!m_synced || m_unreadable) {
+            Lista<T> next;
+            next.reserve(m_value.size() + 1);
+            next.push_back(std::move(item));
+            next.insert(next.end(), m_value.begin(), m_value.end());
+            return change(std::move(next));
+        }
+        StoreOp op;
+        op.kind = StoreOp::Kind::Splice;
+        op.key = m_key;
+        op.items.push_back(storedText(*item));
+        m_value.insert(m_value.begin(), std::move(item));
+        return op;
+    }
+
 private:
     void write(const Lista<T>& v) { m_store.write({diff(v, v)}); }
 

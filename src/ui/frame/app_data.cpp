@@ -108,14 +108,14 @@ void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
     m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
 }
 
-void AppData::commitCobroMesa(Lista<Venta> nextVentas, Lista<Mesa> nextMesas)
+void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas)
 {
-    m_store.write({ventas.change(std::move(nextVentas)), mesas.change(std::move(nextMesas))});
+    m_store.write({ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))});
 }
 
-void AppData::commitDevolucion(Lista<Devolucion> nextDevoluciones, Lista<Mesa> nextMesas)
+void AppData::commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas)
 {
-    m_store.write({devoluciones.change(std::move(nextDevoluciones)), mesas.change(std::move(nextMesas))});
+    m_store.write({devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))});
 }
 
 void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)

@@ -39,9 +39,10 @@ public:
     // Changes that must be stored together: the sale (or the table) with the stock it used.
     void commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas);
     void commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas);
-    // A table charged: its sale and the freed table. A return: the loss and the shortened account.
-    void commitCobroMesa(Lista<Venta> nextVentas, Lista<Mesa> nextMesas);
-    void commitDevolucion(Lista<Devolucion> nextDevoluciones, Lista<Mesa> nextMesas);
+    // A table charged: its sale, put first, and the freed table. A return: the loss, put first, and
+    // the shortened account.
+    void commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas);
+    void commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas);
     // A dish with the new ingredients its recipe brought along.
     void commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos);
     // An ingredient purchase: the stock (and cost) it set with its record, never one without the other.

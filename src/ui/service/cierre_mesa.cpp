@@ -494,7 +494,7 @@ void CierreMesa::devolver(std::int64_t dishId)
     if (!r)
         return;
     // The loss and the shortened account are stored together.
-    m_data.commitDevolucion(std::move(r->devoluciones), std::move(r->mesas));
+    m_data.commitDevolucion(std::move(r->devolucion), std::move(r->mesas));
     emit changed();
     if (vistaActual() != m_vista)
         build();
@@ -504,12 +504,12 @@ void CierreMesa::devolver(std::int64_t dishId)
 
 void CierreMesa::cobrar()
 {
-    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(),
-                            m_data.taxcfg.value(), m_data.empaque.value(), BCV());
+    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.taxcfg.value(),
+                            m_data.empaque.value(), BCV());
     if (!r)
         return;
     // The sale and the freed table are stored together.
-    m_data.commitCobroMesa(std::move(r->ventas), std::move(r->mesas));
+    m_data.commitCobroMesa(std::move(r->venta), std::move(r->mesas));
     emit changed();
     mostrarHecho();
 }

@@ -171,9 +171,7 @@ CierreMesaState::devolver(std::int64_t dishId, const Lista<Mesa>& mesas, const L
     if (changed.cuenta.isEmpty()) changed.state = QStringLiteral("libre");
 
     DevolucionResult r;
-    r.devoluciones.reserve(devoluciones.size() + 1);
-    r.devoluciones.push_back(share(std::move(d)));
-    r.devoluciones.insert(r.devoluciones.end(), devoluciones.begin(), devoluciones.end());
+    r.devolucion = share(std::move(d));
     r.mesas = mesas;
     for (auto& x : r.mesas)
         if (x.get() == m) {
@@ -185,7 +183,7 @@ CierreMesaState::devolver(std::int64_t dishId, const Lista<Mesa>& mesas, const L
 
 std::optional<CierreMesaState::CobroResult>
 CierreMesaState::cobrar(const Lista<Mesa>& mesas, const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
-                        const Lista<Venta>& ventas, const TaxCfg& tax, const EmpaqueCfg& cfg, double bcv)
+                        const TaxCfg& tax, const EmpaqueCfg& cfg, double bcv)
 {
     const Mesa* m = mesa(mesas);
     if (hecho() || !m || m->cuenta.isEmpty() || !method || !cobrable(*m, platos, ings, tax, cfg))
@@ -217,9 +215,7 @@ CierreMesaState::cobrar(const Lista<Mesa>& mesas, const Lista<Plato>& platos, co
     libre.cuenta.clear();
 
     CobroResult out;
-    out.ventas.reserve(ventas.size() + 1);
-    out.ventas.push_back(share(std::move(v)));
-    out.ventas.insert(out.ventas.end(), ventas.begin(), ventas.end());
+    out.venta = share(std::move(v));
     out.mesas = mesas;
     for (auto& t : out.mesas)
         if (t.get() == m) {

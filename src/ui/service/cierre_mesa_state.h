@@ -77,7 +77,7 @@ class CierreMesaState
 
     struct DevolucionResult
     {
-        Lista<Devolucion> devoluciones;
+        Ptr<Devolucion> devolucion; // to be put first in the returns
         Lista<Mesa> mesas;
     };
     // One portion of the dish taken back from this table's account; none when the account holds no
@@ -88,14 +88,14 @@ class CierreMesaState
 
     struct CobroResult
     {
-        Lista<Venta> ventas;
+        Ptr<Venta> venta; // to be put first in the sales
         Lista<Mesa> mesas;
     };
-    // The whole account charged with the chosen method: the sale first in the list and the table
-    // freed. Once only: after it the bill is done and further calls give none.
+    // The whole account charged with the chosen method: one sale and the table freed. Once only:
+    // after it the bill is done and further calls give none.
     std::optional<CobroResult> cobrar(const Lista<Mesa>& mesas, const Lista<Plato>& platos,
-                                      const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
-                                      const TaxCfg& tax, const EmpaqueCfg& cfg, double bcv);
+                                      const Lista<Ingrediente>& ings, const TaxCfg& tax, const EmpaqueCfg& cfg,
+                                      double bcv);
 
   private:
     ReciboVentaData recibo(const Mesa& m, const TaxCfg& tax, const EmpaqueCfg& cfg) const;

@@ -84,12 +84,9 @@ class TstCierreMesaState : public QObject
         s.propinaPreset(10, *mesas[0]);
         s.personas = 3;
         s.method = QStringLiteral("pm");
-        const Lista<Venta> antes{share(Venta{})};
-        const auto r = s.cobrar(mesas, platos, ings, antes, tax, cobrarCfg, 92.47);
+        const auto r = s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47);
         QVERIFY(r);
-        QCOMPARE(r->ventas.size(), std::size_t(2));
-        QCOMPARE(r->ventas[1], antes[0]);
-        QCOMPARE(QString::fromStdString(storedText(*r->ventas[0])),
+        QCOMPARE(QString::fromStdString(storedText(*r->venta)),
                  QStringLiteral("{\"id\":1765800000000,\"ts\":1765800000000,\"items\":[{\"name\":\"Cachapa\",\"qty\":2},"
                                 "{\"name\":\"Papelón\",\"qty\":2}],\"total\":20.4,\"cost\":2.4,\"method\":\"pm\","
                                 "\"origen\":\"Mesa 1\",\"subtotal\":15,\"iva\":2.4,\"serv\":1.5,\"propina\":1.5,"
@@ -115,20 +112,20 @@ class TstCierreMesaState : public QObject
     {
         CierreMesaState s(1, tax);
         s.method = QStringLiteral("efectivo");
-        const auto first = s.cobrar(mesas, platos, ings, {}, tax, cobrarCfg, 92.47);
+        const auto first = s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47);
         QVERIFY(first);
-        QVERIFY(!s.cobrar(mesas, platos, ings, first->ventas, tax, cobrarCfg, 92.47));
-        QVERIFY(!s.cobrar(first->mesas, platos, ings, first->ventas, tax, cobrarCfg, 92.47));
+        QVERIFY(!s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47));
+        QVERIFY(!s.cobrar(first->mesas, platos, ings, tax, cobrarCfg, 92.47));
         // Another dialog on the freed table has nothing to charge.
         CierreMesaState other(1, tax);
         other.method = QStringLiteral("efectivo");
-        QVERIFY(!other.cobrar(first->mesas, platos, ings, first->ventas, tax, cobrarCfg, 92.47));
+        QVERIFY(!other.cobrar(first->mesas, platos, ings, tax, cobrarCfg, 92.47));
     }
 
     void noMethodNoCharge()
     {
         CierreMesaState s(1, tax);
-        QVERIFY(!s.cobrar(mesas, platos, ings, {}, tax, cobrarCfg, 92.47));
+        QVERIFY(!s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47));
         QVERIFY(!s.hecho());
     }
 
@@ -143,10 +140,10 @@ class TstCierreMesaState : public QObject
         const auto unpaid = reciboVenta(s.cuenta(m, tax, cobrarCfg), Perfil{}, 92.47);
         QVERIFY(!hasRow(unpaid, QStringLiteral("IVA")));
         QVERIFY(unpaid.text().contains(QStringLiteral("[ — PENDIENTE DE PAGO — ]")));
-        const auto r = s.cobrar(mesas, platos, ings, {}, tax, cobrarCfg, 92.47);
+        const auto r = s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47);
         QVERIFY(r);
-        QCOMPARE(r->ventas[0]->iva, 0.0);
-        QCOMPARE(r->ventas[0]->total, 18.0);
+        QCOMPARE(r->venta->iva, 0.0);
+        QCOMPARE(r->venta->total, 18.0);
         QVERIFY(!hasRow(reciboVenta(*s.reciboData, Perfil{}, 92.47), QStringLiteral("IVA")));
         QVERIFY(tax.ivaOn);
         QVERIFY(CierreMesaState(1, tax).iva); // the next bill starts from the settings again
@@ -162,9 +159,9 @@ class TstCierreMesaState : public QObject
         QCOMPARE(costo.montos(m, tax, costoCfg).total, 15.0 + 2.4 + 1.5);
         QCOMPARE(costo.costo(m, platos, ings, costoCfg), 2.4 + 0.5);
         QVERIFY(!hasRow(reciboVenta(costo.cuenta(m, tax, costoCfg), Perfil{}, 1), QStringLiteral("Empaque")));
-        const auto r = costo.cobrar(mesas, platos, ings, {}, tax, costoCfg, 92.47);
+        const auto r = costo.cobrar(mesas, platos, ings, tax, costoCfg, 92.47);
         QVERIFY(r);
-        const Venta& v = *r->ventas[0];
+        const Venta& v = *r->venta;
         QCOMPARE(v.total, 18.9);
         QCOMPARE(v.cost, 2.9);
         QCOMPARE(v.empaque, 1);
@@ -177,10 +174,10 @@ class TstCierreMesaState : public QObject
         cobrar.masEmpaque();
         cobrar.method = QStringLiteral("zelle");
         QCOMPARE(cobrar.montos(m, tax, cobrarCfg).empCobrado, 1.0);
-        const auto r2 = cobrar.cobrar(mesas, platos, ings, {}, tax, cobrarCfg, 92.47);
-        QCOMPARE(r2->ventas[0]->items.last().name, QStringLiteral("Empaque para llevar"));
-        QCOMPARE(r2->ventas[0]->empaque, 2);
-        QCOMPARE(r2->ventas[0]->cost, 2.4);
+        const auto r2 = cobrar.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47);
+        QCOMPARE(r2->venta->items.last().name, QStringLiteral("Empaque para llevar"));
+        QCOMPARE(r2->venta->empaque, 2);
+        QCOMPARE(r2->venta->cost, 2.4);
         QVERIFY(reciboVenta(*cobrar.reciboData, Perfil{}, 1).text().contains(QStringLiteral("Empaque | $1.00")));
         cobrar.menosEmpaque();
         cobrar.menosEmpaque();
@@ -264,8 +261,7 @@ class TstCierreMesaState : public QObject
         QCOMPARE(r->mesas[0]->cuenta[0].qty, 1);
         QCOMPARE(r->mesas[0]->state, QStringLiteral("ocupada"));
         QCOMPARE(r->mesas[1], mesas[1]);
-        QCOMPARE(r->devoluciones.size(), std::size_t(1));
-        const Devolucion& d = *r->devoluciones[0];
+        const Devolucion& d = *r->devolucion;
         QCOMPARE(d.id, QStringLiteral("1765800000000-1"));
         QCOMPARE(d.ts, double(NOW));
         QCOMPARE(d.name, QStringLiteral("Cachapa"));
@@ -277,13 +273,13 @@ class TstCierreMesaState : public QObject
 
         // The rest, one press at a time: the table is freed with the last one.
         Lista<Mesa> now = r->mesas;
-        Lista<Devolucion> devs = r->devoluciones;
+        Lista<Devolucion> devs{r->devolucion};
         for (const std::int64_t dish : {1, 2, 2}) {
             Clock::advance(5);
             auto next = s.devolver(dish, now, platos, ings, devs);
             QVERIFY(next);
             now = next->mesas;
-            devs = next->devoluciones;
+            devs.insert(devs.begin(), next->devolucion);
         }
         QVERIFY(now[0]->cuenta.isEmpty());
         QCOMPARE(now[0]->state, QStringLiteral("libre"));
@@ -305,7 +301,7 @@ class TstCierreMesaState : public QObject
             auto r = s.devolver(1, now, platos, ings, devs);
             QVERIFY(r);
             now = r->mesas;
-            devs = r->devoluciones;
+            devs.insert(devs.begin(), r->devolucion);
             ids.append(devs[0]->id);
             QCOMPARE(devs[0]->ts, double(NOW));
         }
@@ -318,16 +314,16 @@ class TstCierreMesaState : public QObject
         CierreMesaState s(1, tax);
         s.iva = s.serv = false;
         s.method = QStringLiteral("binance");
-        const auto r = s.cobrar({m}, platos, ings, {}, tax, cobrarCfg, 92.47);
+        const auto r = s.cobrar({m}, platos, ings, tax, cobrarCfg, 92.47);
         QVERIFY(r);
-        QCOMPARE(r->ventas[0]->total, 8.5);
-        QCOMPARE(r->ventas[0]->cost, 0.0);
+        QCOMPARE(r->venta->total, 8.5);
+        QCOMPARE(r->venta->cost, 0.0);
 
         CierreMesaState ret(1, tax);
         const auto d = ret.devolver(9, {m}, platos, ings, {});
         QVERIFY(d);
-        QCOMPARE(d->devoluciones[0]->cost, 0.0);
-        QCOMPARE(d->devoluciones[0]->price, 4.25);
+        QCOMPARE(d->devolucion->cost, 0.0);
+        QCOMPARE(d->devolucion->price, 4.25);
     }
 
     // "Imprimir recibo" after the charge prints from the kept data, though the table is free.
@@ -335,7 +331,7 @@ class TstCierreMesaState : public QObject
     {
         CierreMesaState s(1, tax);
         s.method = QStringLiteral("pm");
-        const auto r = s.cobrar(mesas, platos, ings, {}, tax, cobrarCfg, 92.47);
+        const auto r = s.cobrar(mesas, platos, ings, tax, cobrarCfg, 92.47);
         QVERIFY(r && r->mesas[0]->cuenta.isEmpty());
         const auto doc = reciboVenta(*s.reciboData, Perfil{}, 92.47);
         QCOMPARE(doc.titulo, QStringLiteral("Recibo de consumo"));
@@ -350,7 +346,7 @@ class TstCierreMesaState : public QObject
         CierreMesaState s(4, tax);
         s.method = QStringLiteral("pm");
         QCOMPARE(s.montos(m, tax, cobrarCfg).total, 0.0);
-        QVERIFY(!s.cobrar({share(m)}, platos, ings, {}, tax, cobrarCfg, 92.47));
+        QVERIFY(!s.cobrar({share(m)}, platos, ings, tax, cobrarCfg, 92.47));
         QVERIFY(!s.devolver(1, {share(m)}, platos, ings, {}));
     }
 
@@ -360,7 +356,7 @@ class TstCierreMesaState : public QObject
         CierreMesaState s(1, tax);
         s.method = QStringLiteral("pm");
         QVERIFY(!s.cobrable(*m, platos, ings, tax, cobrarCfg));
-        QVERIFY(!s.cobrar({m}, platos, ings, {}, tax, cobrarCfg, 92.47));
+        QVERIFY(!s.cobrar({m}, platos, ings, tax, cobrarCfg, 92.47));
     }
 
     void cardRules_data()

@@ -38,6 +38,10 @@ private slots:
         Store s(freshPath());
         AppData data(s);
         data.mesas.set({share(ocupada())});
+        Venta earlier;
+        earlier.id = 4;
+        data.ventas.set({share(earlier)});
+        const Ptr<Venta> before = data.ventas.value()[0];
         s.flush();
         QCoreApplication::processEvents();
         QSignalSpy written(&s, &Store::written);
@@ -46,10 +50,15 @@ private slots:
         Mesa libre = ocupada();
         libre.state = QStringLiteral("libre");
         libre.cuenta.clear();
-        data.commitCobroMesa({share(v)}, {share(libre)});
+        data.commitCobroMesa(share(v), {share(libre)});
         QTRY_COMPARE(written.count(), 1);
         QCOMPARE(sorted(written.at(0).at(0).toStringList()), (QStringList{keys::mesas, keys::ventas}));
-        QVERIFY(s.text(keys::ventas)->find("\"id\":5") != std::string::npos);
+        // The new sale goes first; the earlier one is the very same record, second.
+        QCOMPARE(data.ventas.value().size(), std::size_t(2));
+        QCOMPARE(data.ventas.value()[0]->id, 5);
+        QCOMPARE(data.ventas.value()[1], before);
+        const std::string stored = *s.text(keys::ventas);
+        QVERIFY(stored.find("\"id\":5") < stored.find("\"id\":4"));
         QVERIFY(s.text(keys::mesas)->find("\"cuenta\":[]") != std::string::npos);
     }
 
@@ -65,7 +74,7 @@ private slots:
         d.id = QStringLiteral("9-7");
         Mesa menos = ocupada();
         menos.cuenta[0].qty = 1;
-        data.commitDevolucion({share(d)}, {share(menos)});
+        data.commitDevolucion(share(d), {share(menos)});
         QTRY_COMPARE(written.count(), 1);
         QCOMPARE(sorted(written.at(0).at(0).toStringList()), (QStringList{keys::devoluciones, keys::mesas}));
         QVERIFY(s.text(keys::devoluciones)->find("\"9-7\"") != std::string::npos);
@@ -92,7 +101,7 @@ private slots:
             Mesa libre = ocupada();
             libre.state = QStringLiteral("libre");
             libre.cuenta.clear();
-            data.commitCobroMesa({share(v)}, {share(libre)});
+            data.commitCobroMesa(share(v), {share(libre)});
             QTRY_COMPARE(refused.count(), 1);
         }
         Store s(path);
