@@ -122,7 +122,15 @@ CierreMesa::Vista CierreMesa::vistaActual() const
 void CierreMesa::build()
 {
     auto* body = static_cast<Card*>(m_card)->body();
-    clearLayout(body);
+    // The old view is hidden and deleted where it stands: taking it out of the window first would
+    // style every widget inside it again, which a long account feels.
+    while (auto* item = body->takeAt(0)) {
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
     m_rows = nullptr;
     m_presets.clear();
     m_metodos.clear();

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QHash>
+#include <QPixmap>
+#include <cmath>
 
 namespace kelu {
 
@@ -22,6 +25,36 @@ QString amountText(const LineaCuenta& l)
     return QStringLiteral("$") + fmt(l.price * static_cast<double>(l.qty));
 }
 } // namespace
+
+void paintEmoji(QPainter& p, const QRectF& box, const QString& emoji, int px)
+{
+    // A colour emoji is a large bitmap scaled at every draw; a map of busy tables draws hundreds,
+    // so each one is scaled once per size and screen density.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QString key = emoji + QLatin1Char('/') + QString::number(px) + QLatin1Char('/') + QString::number(dpr);
+    static QHash<QString, QPixmap> cache;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 400)
+            cache.clear();
+        const QFont f = paint::emojiFont(px);
+        const QFontMetricsF fm(f);
+        const QSizeF size(std::ceil(fm.horizontalAdvance(emoji)) + 2, std::ceil(fm.height()));
+        QPixmap pm((size * dpr).toSize());
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        q.setFont(f);
+        q.setPen(Theme::current().text);
+        q.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, emoji);
+        q.end();
+        it = cache.insert(key, pm);
+    }
+    const QSizeF s = it->deviceIndependentSize();
+    p.drawPixmap(QPointF(box.left(), box.center().y() - s.height() / 2), *it);
+}
 
 void paintLineaCuenta(QPainter& p, const QRectF& row, const LineaCuenta& l, int px, const QRectF& minus,
                       bool minusHover)
@@ -46,10 +79,9 @@ void paintLineaCuenta(QPainter& p, const QRectF& row, const LineaCuenta& l, int 
         right = minus.left() - 10;
     }
     qreal x = row.left();
-    p.setFont(paint::emojiFont(px + 3));
-    p.setPen(t.text);
-    p.drawText(QRectF(x, row.top(), px + 10, row.height()), Qt::AlignLeft | Qt::AlignVCenter, l.emoji);
+    paintEmoji(p, QRectF(x, row.top(), px + 10, row.height()), l.emoji, px + 3);
     x += px + 12;
+    p.setPen(t.text);
     p.setFont(paint::bodyFont(px, QFont::Bold));
     const QString qty = qtyText(l);
     const qreal qw = QFontMetricsF(p.font()).horizontalAdvance(qty);

@@ -9,6 +9,9 @@ class QPainter;
 
 namespace kelu {
 
+// An emoji at the left of box, centred in its height; drawn from a scaled copy kept per size.
+void paintEmoji(QPainter& p, const QRectF& box, const QString& emoji, int px);
+
 // One account line as the map and the check-out paint it: emoji, the quantity in bold with "×",
 // the name cut short with an ellipsis, and "$" + price × quantity on the right. minus, when not
 // empty, is where the return button goes (drawn before the amount).

@@ -276,9 +276,7 @@ void MesaGrid::paintCard(QPainter& p, int i) const
     const qreal left = g.card.left() + kPad;
     const qreal inner = g.card.width() - 2 * kPad;
     qreal y = g.card.top() + kPad;
-    p.setFont(paint::emojiFont(26));
-    p.setPen(t.text);
-    p.drawText(QRectF(left, y, 44, kTopH), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("🪑"));
+    paintEmoji(p, QRectF(left, y, 44, kTopH), QStringLiteral("🪑"), 26);
     const qreal bw = paint::badgeWidth(it.card.label);
     paint::badge(p, QRectF(g.card.right() - kPad - bw, y + 6, bw, 22), it.card.label, tone);
     y += kTopH + 6;
