@@ -188,6 +188,8 @@ public:
     bool unreadable() const { return m_unreadable; }
     // After a refused or failed write: the next change stores the whole list from memory.
     void resync() { m_synced = false; }
+    // The op that stores the list as memory holds it (whole, after resync()).
+    StoreOp resyncOp() { return diff(m_value, m_value); }
 
     const Lista<T>& value() const { return m_value; }
     const QString& key() const { return m_key; }

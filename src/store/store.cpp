@@ -128,6 +128,8 @@ void Store::write(std::vector<StoreOp> ops)
 {
     if (ops.empty())
         return;
+    if (m_beforeWrite)
+        m_beforeWrite(ops);
     m_worker->post([this, ops = std::move(ops)] {
         QStringList keys;
         for (const auto& op : ops)

@@ -51,6 +51,9 @@ public:
     // done gets the outcome on this object's thread. Only a stored change emits written().
     void writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done);
     std::uint64_t capacity() const { return m_capacity; }
+    // Called with every write's ops before it is queued, on the caller's thread: lets the owner of
+    // lists put in what must travel with any next write.
+    void setBeforeWrite(std::function<void(std::vector<StoreOp>&)> hook) { m_beforeWrite = std::move(hook); }
 
     void flush();
     // Runs fn on the store's thread after everything already posted, and waits for it.
@@ -77,6 +80,7 @@ private:
 
     QString m_path;
     std::uint64_t m_capacity;
+    std::function<void(std::vector<StoreOp>&)> m_beforeWrite;
     std::unique_ptr<StoreDb> m_db;
     QTimer m_retry;
     bool m_busy = false;

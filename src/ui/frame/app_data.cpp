@@ -25,12 +25,16 @@ AppData::AppData(Store& store, QObject* parent)
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
 {
     m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
-    // A refused or failed write may leave the store's copy of a list behind memory: the next
-    // change of that list stores it whole.
+    // A refused or failed write may leave the store's copy of a list behind memory. Memory keeps
+    // the change, so the lists it touched go whole with the very next write, whichever list that
+    // write is for: a table freed without its sale, or a sale without its freed table, never
+    // reaches the store alone.
     connect(&store, &Store::refused, this, [this](const QStringList& refused) {
-        auto resync = [&refused](auto& cell) {
-            if (refused.contains(cell.key()))
+        auto resync = [this, &refused](auto& cell) {
+            if (refused.contains(cell.key())) {
                 cell.resync();
+                m_behind.insert(cell.key());
+            }
         };
         resync(ings);
         resync(platos);
@@ -39,6 +43,29 @@ AppData::AppData(Store& store, QObject* parent)
         resync(mesas);
         resync(devoluciones);
     });
+    store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
+        if (m_behind.isEmpty())
+            return;
+        QSet<QString> inWrite;
+        for (const auto& op : ops)
+            inWrite.insert(op.key);
+        auto add = [this, &ops, &inWrite](auto& cell) {
+            if (m_behind.contains(cell.key()) && !inWrite.contains(cell.key()))
+                ops.push_back(cell.resyncOp());
+        };
+        add(ings);
+        add(platos);
+        add(ventas);
+        add(compras);
+        add(mesas);
+        add(devoluciones);
+        m_behind.clear();
+    });
+}
+
+AppData::~AppData()
+{
+    m_store.setBeforeWrite({});
 }
 
 QStringList AppData::unreadable() const

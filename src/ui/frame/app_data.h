@@ -10,6 +10,7 @@
 #include "store/persist.h"
 
 #include <QObject>
+#include <QSet>
 
 namespace kelu {
 
@@ -23,6 +24,7 @@ class AppData : public QObject
     Q_OBJECT
 public:
     explicit AppData(Store& store, QObject* parent = nullptr);
+    ~AppData() override;
 
     Store& store() { return m_store; }
 
@@ -81,6 +83,7 @@ signals:
 
 private:
     QString m_pin;
+    QSet<QString> m_behind; // lists a refused write left behind memory
 };
 
 } // namespace kelu

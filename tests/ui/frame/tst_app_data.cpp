@@ -104,6 +104,46 @@ private slots:
         QVERIFY(s.text(keys::ventas)->find("\"id\":1") != std::string::npos);
     }
 
+    // After a charge the store refused, memory holds the sale and the stock it used. The next
+    // write, even one for another change, must not store either half without the other.
+    void refusedChargeNeverReachesTheStoreInHalves()
+    {
+        const QString path = freshPath();
+        std::string ingsBefore, ventasBefore;
+        {
+            Store s(path, 4096);
+            AppData data(s);
+            Ingrediente harina;
+            harina.id = QStringLiteral("harina");
+            harina.stock = 10;
+            data.ings.set({share(harina)});
+            s.flush();
+            QCoreApplication::processEvents();
+            ingsBefore = *s.text(keys::ings);
+            ventasBefore = *s.text(keys::ventas);
+            QSignalSpy refused(&s, &Store::refused);
+            Venta v;
+            v.id = 1;
+            v.origen = QString(4000, QLatin1Char('x')); // more than the store can take
+            harina.stock = 9;
+            data.commitVenta({share(harina)}, {share(v)});
+            QTRY_COMPARE(refused.count(), 1);
+            // An order on a table: stock and tables, small enough to fit on its own.
+            Mesa m;
+            m.id = 1;
+            m.name = QStringLiteral("Mesa 1");
+            m.state = QStringLiteral("ocupada");
+            harina.stock = 8;
+            data.commitMesa({share(harina)}, {share(m)});
+            s.flush();
+            QCoreApplication::processEvents();
+            QTRY_COMPARE(refused.count(), 2);
+        }
+        Store s(path);
+        QCOMPARE(*s.text(keys::ings), ingsBefore);
+        QCOMPARE(*s.text(keys::ventas), ventasBefore);
+    }
+
     // A dish and the ingredients it brought are stored in one write.
     void dishAndItsIngredientsAreOneWrite()
     {
