@@ -22,7 +22,8 @@ AppData::AppData(Store& store, QObject* parent)
       m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
       ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
-      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
+      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{}),
+      gastosfijos(store, keys::gastosfijos)
 {
     m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
     // A refused or failed write may leave the store's copy of a list behind memory. Memory keeps
@@ -42,6 +43,7 @@ AppData::AppData(Store& store, QObject* parent)
         resync(compras);
         resync(mesas);
         resync(devoluciones);
+        resync(gastosfijos);
     });
     store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
         if (m_behind.isEmpty())
@@ -85,6 +87,7 @@ QStringList AppData::unreadable() const
     add(perfil);
     add(devoluciones);
     add(empaque);
+    add(gastosfijos);
     return out;
 }
 
@@ -101,6 +104,7 @@ QString unreadableNotice(const QStringList& keys)
         {keys::taxcfg, QStringLiteral("los impuestos")},
         {keys::perfil, QStringLiteral("los datos del negocio")},
         {keys::empaque, QStringLiteral("el empaque")},
+        {keys::gastosfijos, QStringLiteral("los costos fijos")},
     };
     QStringList what;
     for (const auto& k : keys)
@@ -159,6 +163,11 @@ FinCfg AppData::openFinanzas()
 {
     const Persist<FinCfg> cell(m_store, keys::finanzas, FinCfg{});
     return cell.value();
+}
+
+void AppData::setFinanzas(const FinCfg& cfg)
+{
+    m_store.setText(keys::finanzas, storedText(cfg));
 }
 
 void AppData::setPinText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "model/records/compra.h"
 #include "model/records/devolucion.h"
+#include "model/records/gasto_fijo.h"
 #include "model/records/ingrediente.h"
 #include "model/records/mesa.h"
 #include "model/records/plato.h"
@@ -53,6 +54,8 @@ public:
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).
     FinCfg openFinanzas();
+    // Stores the finance settings whole (the goals section is their only writer).
+    void setFinanzas(const FinCfg& cfg);
 
     // The keys whose stored text could not be read at start: they run on their defaults and are
     // left as stored until the user changes them.
@@ -77,6 +80,8 @@ public:
     Persist<Perfil> perfil;
     PersistList<Devolucion> devoluciones;
     Persist<EmpaqueCfg> empaque;
+    // The monthly fixed costs of the goals section, in the order they were added.
+    PersistList<GastoFijo> gastosfijos;
 
 signals:
     void bcvChanged(double rate);

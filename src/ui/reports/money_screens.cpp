@@ -1,15 +1,19 @@
 #include "ui/frame/screens.h"
 
+#include "ui/frame/app.h"
+#include "ui/reports/balance.h"
+#include "ui/reports/reportes.h"
+
 namespace kelu {
 
-QWidget* makeReportesScreen(App&)
+QWidget* makeReportesScreen(App& app)
 {
-    return nullptr;
+    return new ReportesComida(app.data(), app.frame().isMobile());
 }
 
-QWidget* makeBalanceScreen(App&)
+QWidget* makeBalanceScreen(App& app)
 {
-    return nullptr;
+    return new Balance(app.data(), app.print(), app.frame().isMobile());
 }
 
 } // namespace kelu
