@@ -174,7 +174,10 @@ void Balance::refreshChosen()
     for (const auto& m : m_state.porMetodo()) {
         const PayMethod* pm = payMethod(m.key);
         const QColor c(QLatin1String(pm->color));
-        Fila f{c, m.name, {}, m.pct / 100.0, c, 1, QStringLiteral("$") + fmt(m.monto)};
+        Fila f = fila(m.name, QStringLiteral("$") + fmt(m.monto));
+        f.square = c;
+        f.bar = m.pct / 100.0;
+        f.barColor = c;
         f.icon = QString::fromLatin1(pm->icon);
         f.valueNote = QString::number(m.pct) + QLatin1Char('%');
         metodos.append(f);
@@ -184,8 +187,9 @@ void Balance::refreshChosen()
     QList<Fila> comandas;
     for (const Venta* v : m_state.recientes()) {
         const PayMethod* pm = payMethod(v->method);
-        Fila f{pm ? QColor(QLatin1String(pm->color)) : QColor(), itemsText(*v), {}, -1, {}, 1,
-               QStringLiteral("$") + fmt(v->total)};
+        Fila f = fila(itemsText(*v), QStringLiteral("$") + fmt(v->total));
+        if (pm)
+            f.square = QColor(QLatin1String(pm->color));
         f.icon = pm ? QString::fromLatin1(pm->icon) : QString();
         f.sub = v->origen.isEmpty() ? QStringLiteral("—") : v->origen;
         comandas.append(f);

@@ -59,6 +59,16 @@ struct Fila
     QString sub;      // a small second line under the name, instead of a bar
 };
 
+// A row with a name and a value; the other fields are set on it.
+inline Fila fila(QString name, QString value, QColor valueColor = {})
+{
+    Fila f;
+    f.name = std::move(name);
+    f.value = std::move(value);
+    f.valueColor = std::move(valueColor);
+    return f;
+}
+
 class Filas : public QWidget
 {
     Q_OBJECT

@@ -292,13 +292,13 @@ void ReportesComida::refresh()
     if (cur.ventas > 0 && cur.neta() >= 0) {
         m_compBar->setBar(std::array<double, 3>{cur.foodCost / cur.ventas, cur.gastosFunc / cur.ventas,
                                                 cur.neta() / cur.ventas});
-        Fila ventas{QColor(), QStringLiteral("Ventas totales"), {}, -1, {}, 1, montoText(cur.ventas)};
-        Fila food{t.warm, QStringLiteral("Food cost (ingredientes)"), {}, -1, {}, 1,
-                  QStringLiteral("−$") + fmt(cur.foodCost)};
-        Fila gastos{colors::RED, QStringLiteral("Gastos del local"), {}, -1, {}, 1,
-                    QStringLiteral("−$") + fmt(cur.gastosFunc)};
-        Fila neta{t.green, QStringLiteral("Ganancia neta · margen ") + pct(f.margenPct()), {}, -1, {}, 1,
-                  montoText(cur.neta()), t.green};
+        Fila ventas = fila(QStringLiteral("Ventas totales"), montoText(cur.ventas));
+        Fila food = fila(QStringLiteral("Food cost (ingredientes)"), QStringLiteral("−$") + fmt(cur.foodCost));
+        food.square = t.warm;
+        Fila gastos = fila(QStringLiteral("Gastos del local"), QStringLiteral("−$") + fmt(cur.gastosFunc));
+        gastos.square = colors::RED;
+        Fila neta = fila(QStringLiteral("Ganancia neta · margen ") + pct(f.margenPct()), montoText(cur.neta()), t.green);
+        neta.square = t.green;
         neta.rule = true;
         neta.strong = true;
         m_compFilas->setFilas({ventas, food, gastos, neta}, QString());
@@ -322,7 +322,10 @@ void ReportesComida::refresh()
         const PayMethod* pm = payMethod(m.key);
         const QColor c(QLatin1String(pm ? pm->color : "#888888"));
         const double first = f.metodos.first().monto;
-        Fila row{c, pm ? pm->name : m.key, {}, first > 0 ? m.monto / first : 0, c, 1, montoText(m.monto)};
+        Fila row = fila(pm ? pm->name : m.key, montoText(m.monto));
+        row.square = c;
+        row.bar = first > 0 ? m.monto / first : 0;
+        row.barColor = c;
         row.valueNote = QString::number(m.pct) + QLatin1Char('%');
         metodos.append(row);
     }
@@ -334,22 +337,22 @@ void ReportesComida::refresh()
     for (int i = 0; i < f.top.size(); ++i) {
         const TopPlato& tp = f.top[i];
         const double first = f.top.first().valor;
-        Fila row{QColor(), tp.name, QStringLiteral(" · ") + QString::number(tp.unidades) + QStringLiteral(" vendidos"),
-                 first > 0 ? tp.valor / first : 0, t.accent, OPACITY[i], montoText(tp.valor)};
+        Fila row = fila(tp.name, montoText(tp.valor));
+        row.note = QStringLiteral(" · ") + QString::number(tp.unidades) + QStringLiteral(" vendidos");
+        row.bar = first > 0 ? tp.valor / first : 0;
+        row.barColor = t.accent;
+        row.barOpacity = OPACITY[i];
         top.append(row);
     }
     m_top->setFilas(top, QStringLiteral("Aún no hay ventas este mes."));
 
     // Health.
     const QColor margenColor = f.margenPct() >= 0 ? t.green : colors::RED;
-    m_salud->setFilas({
-                          Fila{QColor(), QStringLiteral("Margen de ganancia"), {}, -1, {}, 1, pct(f.margenPct()), margenColor},
-                          Fila{QColor(), QStringLiteral("Food cost (ingredientes)"), {}, -1, {}, 1, pct(f.foodPct()), t.warm},
-                          Fila{QColor(), QStringLiteral("Gastos del local vs ventas"), {}, -1, {}, 1, pct(f.gastosPct())},
-                          Fila{QColor(), QStringLiteral("Meses seguidos en positivo"), {}, -1, {}, 1,
-                               QString::number(f.mesesPositivos()), t.green},
-                          Fila{QColor(), QStringLiteral("Reserva sugerida (3 meses)"), {}, -1, {}, 1, montoText(f.reserva())},
-                      },
+    m_salud->setFilas({fila(QStringLiteral("Margen de ganancia"), pct(f.margenPct()), margenColor),
+                       fila(QStringLiteral("Food cost (ingredientes)"), pct(f.foodPct()), t.warm),
+                       fila(QStringLiteral("Gastos del local vs ventas"), pct(f.gastosPct())),
+                       fila(QStringLiteral("Meses seguidos en positivo"), QString::number(f.mesesPositivos()), t.green),
+                       fila(QStringLiteral("Reserva sugerida (3 meses)"), montoText(f.reserva()))},
                       QString());
 
     MetasState::Entradas in;

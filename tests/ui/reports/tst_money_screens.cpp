@@ -29,12 +29,14 @@ class TstMoneyScreens : public QObject, public AppFixture
     {
         m_app->lock().open();
         m_app->go(QStringLiteral("reportes"));
+        QCoreApplication::processEvents(); // laid out, as the owner sees it before clicking
         return qobject_cast<ReportesComida*>(m_app->screenWidget());
     }
     Balance* balance()
     {
         m_app->lock().open();
         m_app->go(QStringLiteral("balance"));
+        QCoreApplication::processEvents();
         return qobject_cast<Balance*>(m_app->screenWidget());
     }
     QString text(const char* name) { return find<QLabel>(QString::fromLatin1(name))->text(); }
@@ -199,6 +201,7 @@ private slots:
         click("agregarFijoButton"); // not a positive amount: nothing
         QCOMPARE(find<QLineEdit>(QStringLiteral("fijoDescEdit"))->text(), QStringLiteral("Sueldos"));
         type("fijoMontoEdit", QStringLiteral("400"));
+        Clock::advance(60000); // ids are the creation time
         click("agregarFijoButton");
         const auto& fijos = m_app->data().gastosfijos.value();
         QCOMPARE(fijos.size(), 2u);
