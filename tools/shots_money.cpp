@@ -35,7 +35,7 @@ struct Year
 // A year of the sample restaurant, growing month by month, busier on weekends, with a costly
 // repair two months ago (a month in the red) and the three days of sales it already has at the
 // front.
-Year year(const AppData& data)
+Year year(const AppData& data, const Lista<Venta>& recent)
 {
     Year y;
     const Lista<Plato>& platos = data.platos.value();
@@ -78,7 +78,7 @@ Year year(const AppData& data)
             older.push_back(share(v));
         }
     }
-    y.ventas = data.ventas.value();
+    y.ventas = recent;
     for (const auto& v : older)
         if (QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(v->ts)).date() < firstNew)
             y.ventas.push_back(v);
@@ -103,7 +103,7 @@ Year year(const AppData& data)
         }
     }
     compra(QDate(today.year(), today.month(), 1).addMonths(-2).addDays(12), "funcionamiento",
-           QStringLiteral("Reparación de la cava"), 2600);
+           QStringLiteral("Reparación de la cava"), 5400);
     std::sort(y.compras.begin(), y.compras.end(), [](const auto& a, const auto& b) { return a->ts > b->ts; });
     std::sort(y.ventas.begin(), y.ventas.end(), [](const auto& a, const auto& b) { return a->ts > b->ts; });
 
@@ -178,7 +178,7 @@ void money(const Context& c)
     // A year of history.
     static Year y; // made once, at the first theme and layout
     if (y.ventas.empty())
-        y = year(data);
+        y = year(data, ventas);
     data.ventas.set(y.ventas);
     data.compras.set(y.compras);
     data.devoluciones.set(y.devoluciones);

@@ -37,13 +37,15 @@ QRectF bar(double x, double w, double base, double y)
 
 void roundedTop(QPainter& p, const QRectF& r, bool down)
 {
+    // Rounded at the free end, square where it stands on the baseline.
+    // One filled shape, so that a translucent bar has no darker overlap.
     const double rad = std::min(4.0, std::min(r.width(), r.height()) / 2);
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addRoundedRect(r, rad, rad);
-    // Square at the baseline end.
     path.addRect(down ? QRectF(r.left(), r.top(), r.width(), r.height() / 2)
                       : QRectF(r.left(), r.center().y(), r.width(), r.height() / 2));
-    p.drawPath(path.simplified());
+    p.drawPath(path);
 }
 } // namespace
 
@@ -246,11 +248,17 @@ void NetaChart::paintEvent(QPaintEvent*)
         const QRectF r = barRect(last);
         const double n = m_meses[last].neta();
         p.setFont(paint::bodyFont(11, QFont::Bold));
-        p.setPen(n >= 0 ? t.green : colors::RED);
         const QString text = montoText(n);
-        const double tw = QFontMetricsF(p.font()).horizontalAdvance(text) + 4;
-        const double x = std::min(r.center().x() - tw / 2, width() - tw);
-        p.drawText(QRectF(x, r.top() - 18, tw, 16), Qt::AlignCenter, text);
+        const double tw = QFontMetricsF(p.font()).horizontalAdvance(text) + 12;
+        const double x = std::max(0.0, std::min(r.center().x() - tw / 2, width() - tw));
+        // On a pill of the card's colour: wider than its bar, it may reach over the one before.
+        const QRectF pill(x, std::max(0.0, r.top() - 21), tw, 18);
+        QColor bg = t.card;
+        p.setBrush(bg);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(pill, 6, 6);
+        p.setPen(n >= 0 ? t.green : colors::RED);
+        p.drawText(pill, Qt::AlignCenter, text);
     }
     p.setFont(paint::bodyFont(11, QFont::DemiBold));
     p.setPen(t.text3);

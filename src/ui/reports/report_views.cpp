@@ -56,13 +56,21 @@ void KpiTiles::paintEvent(QPaintEvent*)
         const QRectF r((w + TILE_GAP) * (i % perRow), (TILE_H + TILE_GAP) * (i / perRow), w, TILE_H);
         paint::card(p, r);
         const QRectF in = r.adjusted(16, 14, -16, -14);
+        // The badge sits at the top right, on the label's line.
+        double badgeW = 0;
+        if (tile.badge) {
+            badgeW = paint::badgeWidth(*tile.badge);
+            paint::badge(p, QRectF(in.right() - badgeW, in.top() - 1, badgeW, 20), *tile.badge,
+                         tile.sube ? t.green : colors::RED);
+            badgeW += 6;
+        }
         p.setPen(t.text3);
         p.setFont(paint::bodyFont(12, QFont::DemiBold));
         const QFontMetricsF lm(p.font());
-        p.drawText(QRectF(in.left(), in.top(), in.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   lm.elidedText(tile.label, Qt::ElideRight, in.width()));
+        p.drawText(QRectF(in.left(), in.top(), in.width() - badgeW, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   lm.elidedText(tile.label, Qt::ElideRight, in.width() - badgeW));
         // The value shrinks to fit its tile rather than being cut.
-        int px = 26;
+        int px = 28;
         QFont vf = paint::headingFont(px, QFont::ExtraBold);
         while (px > 14 && QFontMetricsF(vf).horizontalAdvance(tile.value) > in.width()) {
             px -= 2;
@@ -70,20 +78,10 @@ void KpiTiles::paintEvent(QPaintEvent*)
         }
         p.setFont(vf);
         p.setPen(orText(tile.valueColor));
-        const QRectF vr(in.left(), in.top() + 22, in.width(), 36);
-        p.drawText(vr, Qt::AlignLeft | Qt::AlignVCenter, tile.value);
-        double y = in.top() + 62;
-        if (tile.badge) {
-            const QColor c = tile.sube ? t.green : colors::RED;
-            const double bw = paint::badgeWidth(*tile.badge);
-            paint::badge(p, QRectF(in.left(), y, bw, 20), *tile.badge, c);
-            y += 24;
-        } else {
-            y += 6;
-        }
+        p.drawText(QRectF(in.left(), in.top() + 26, in.width(), 40), Qt::AlignLeft | Qt::AlignVCenter, tile.value);
         p.setPen(t.text4);
         p.setFont(paint::bodyFont(12));
-        p.drawText(QRectF(in.left(), std::min(y, in.bottom() - 16), in.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(in.left(), in.bottom() - 18, in.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(tile.small, Qt::ElideRight, in.width()));
     }
 }

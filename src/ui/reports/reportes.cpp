@@ -96,6 +96,7 @@ Card* chartCard(const QString& title, QLabel* sub, Leyenda* leyenda, QWidget* co
         card->body()->addSpacing(4);
         card->body()->addWidget(content);
     }
+    card->body()->addStretch(); // beside a taller card, the space goes below
     return card;
 }
 
@@ -203,7 +204,6 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
     m_compMsg = label(QString(), "body", comp);
     m_compMsg->setObjectName(QStringLiteral("composicionLabel"));
     cb->addWidget(m_compMsg);
-    cb->addStretch();
     auto* compCard = chartCard(QStringLiteral("¿A dónde va cada $ de venta?"), m_compSub, nullptr, comp,
                                QStringLiteral("composicionCard"), this);
     pair(box, netaCard, compCard, narrow);
@@ -218,7 +218,6 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
     auto* metodosCard = chartCard(QStringLiteral("Recaudación por método"),
                                   label(QStringLiteral("Cómo te pagaron este mes"), "sub"), nullptr, m_metodos,
                                   QStringLiteral("metodosCard"), this);
-    metodosCard->body()->addStretch();
     pair(box, diariaCard, metodosCard, narrow);
 
     // Top dishes and health.
@@ -227,12 +226,10 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
     auto* topCard = chartCard(QStringLiteral("Lo que más deja"),
                               label(QStringLiteral("Platos con más ingresos este mes"), "sub"), nullptr, m_top,
                               QStringLiteral("topCard"), this);
-    topCard->body()->addStretch();
     m_salud = new Filas;
     m_salud->setObjectName(QStringLiteral("saludFilas"));
     auto* saludCard = chartCard(QStringLiteral("Resumen de salud"), label(QStringLiteral("Lectura rápida del negocio"), "sub"),
                                 nullptr, m_salud, QStringLiteral("saludCard"), this);
-    saludCard->body()->addStretch();
     pair(box, topCard, saludCard, narrow);
 
     m_metas = new SeccionMetas(data, narrow, this);
