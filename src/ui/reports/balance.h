@@ -43,6 +43,7 @@ private:
     KpiTiles* m_tiles;
     QLabel* m_rowsTitle;
     QScrollArea* m_scroll;
+    QLabel* m_sinPeriodos;
     PeriodRows* m_rows;
     Filas* m_metodos;
     Filas* m_comandas;
