@@ -158,7 +158,7 @@ void money(const Context& c)
     const Lista<Venta> ventas = data.ventas.value();
     const Lista<Compra> compras = data.compras.value();
     const Lista<Devolucion> devoluciones = data.devoluciones.value();
-    const Lista<GastoFijo> fijos = data.gastosfijos.value();
+    const Lista<GastoFijo> fijos = data.gastosFijos();
     const FinCfg fin = data.openFinanzas();
     app.lock().open();
 
@@ -166,7 +166,7 @@ void money(const Context& c)
     data.ventas.set({});
     data.compras.set({});
     data.devoluciones.set({});
-    data.gastosfijos.set({});
+    data.setGastosFijos({});
     app.go(QStringLiteral("reportes"));
     c.save(&c.window, QStringLiteral("reportes-vacio"));
     if (auto* r = qobject_cast<ReportesComida*>(app.screenWidget()))
@@ -182,7 +182,7 @@ void money(const Context& c)
     data.ventas.set(y.ventas);
     data.compras.set(y.compras);
     data.devoluciones.set(y.devoluciones);
-    data.gastosfijos.set(y.fijos);
+    data.setGastosFijos(y.fijos);
 
     app.go(QStringLiteral("reportes"));
     auto* r = qobject_cast<ReportesComida*>(app.screenWidget());
@@ -235,7 +235,7 @@ void money(const Context& c)
     data.ventas.set(ventas);
     data.compras.set(compras);
     data.devoluciones.set(devoluciones);
-    data.gastosfijos.set(fijos);
+    data.setGastosFijos(fijos);
     data.setFinanzas(fin);
 }
 

@@ -22,8 +22,7 @@ AppData::AppData(Store& store, QObject* parent)
       m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
       ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
-      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{}),
-      gastosfijos(store, keys::gastosfijos)
+      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
 {
     m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
     // A refused or failed write may leave the store's copy of a list behind memory. Memory keeps
@@ -43,7 +42,8 @@ AppData::AppData(Store& store, QObject* parent)
         resync(compras);
         resync(mesas);
         resync(devoluciones);
-        resync(gastosfijos);
+        if (m_gastosfijos)
+            resync(*m_gastosfijos);
     });
     store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
         if (m_behind.isEmpty())
@@ -87,7 +87,6 @@ QStringList AppData::unreadable() const
     add(perfil);
     add(devoluciones);
     add(empaque);
-    add(gastosfijos);
     return out;
 }
 
@@ -104,7 +103,6 @@ QString unreadableNotice(const QStringList& keys)
         {keys::taxcfg, QStringLiteral("los impuestos")},
         {keys::perfil, QStringLiteral("los datos del negocio")},
         {keys::empaque, QStringLiteral("el empaque")},
-        {keys::gastosfijos, QStringLiteral("los costos fijos")},
     };
     QStringList what;
     for (const auto& k : keys)
@@ -168,6 +166,24 @@ FinCfg AppData::openFinanzas()
 void AppData::setFinanzas(const FinCfg& cfg)
 {
     m_store.setText(keys::finanzas, storedText(cfg));
+}
+
+const Lista<GastoFijo>& AppData::openGastosFijos()
+{
+    m_gastosfijos = std::make_unique<PersistList<GastoFijo>>(m_store, keys::gastosfijos);
+    return m_gastosfijos->value();
+}
+
+const Lista<GastoFijo>& AppData::gastosFijos()
+{
+    return m_gastosfijos ? m_gastosfijos->value() : openGastosFijos();
+}
+
+void AppData::setGastosFijos(Lista<GastoFijo> next)
+{
+    if (!m_gastosfijos)
+        openGastosFijos();
+    m_gastosfijos->set(std::move(next));
 }
 
 void AppData::setPinText(const QString& text)

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <memory>
 
 namespace kelu {
 
@@ -56,6 +57,11 @@ public:
     FinCfg openFinanzas();
     // Stores the finance settings whole (the goals section is their only writer).
     void setFinanzas(const FinCfg& cfg);
+    // The monthly fixed costs, read again at every opening of the goals section (which stores the
+    // empty list when the key is absent); nothing reads them at start.
+    const Lista<GastoFijo>& openGastosFijos();
+    const Lista<GastoFijo>& gastosFijos();
+    void setGastosFijos(Lista<GastoFijo> next);
 
     // The keys whose stored text could not be read at start: they run on their defaults and are
     // left as stored until the user changes them.
@@ -80,8 +86,6 @@ public:
     Persist<Perfil> perfil;
     PersistList<Devolucion> devoluciones;
     Persist<EmpaqueCfg> empaque;
-    // The monthly fixed costs of the goals section, in the order they were added.
-    PersistList<GastoFijo> gastosfijos;
 
 signals:
     void bcvChanged(double rate);
@@ -89,6 +93,7 @@ signals:
 private:
     QString m_pin;
     QSet<QString> m_behind; // lists a refused write left behind memory
+    std::unique_ptr<PersistList<GastoFijo>> m_gastosfijos;
 };
 
 } // namespace kelu

@@ -86,7 +86,7 @@ private:
 SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidget(parent), m_data(data)
 {
     setObjectName(QStringLiteral("seccionMetas"));
-    m_state.fijos = data.gastosfijos.value();
+    m_state.fijos = data.openGastosFijos();
     m_state.fin = data.openFinanzas();
 
     auto* box = new QVBoxLayout(this);
@@ -124,8 +124,8 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     fijos->body()->addLayout(form);
     auto add = [this] {
         if (auto next = m_state.agregar(m_desc->text(), m_monto->text(), Clock::nowMs())) {
-            m_data.gastosfijos.set(*next);
-            m_state.fijos = m_data.gastosfijos.value();
+            m_data.setGastosFijos(*next);
+            m_state.fijos = m_data.gastosFijos();
             m_desc->clear();
             m_monto->clear();
             rebuildFijos();
@@ -331,8 +331,8 @@ void SeccionMetas::rebuildFijos()
             h->addWidget(si);
             h->addWidget(no);
             connect(si, &QPushButton::clicked, this, [this, id] {
-                m_data.gastosfijos.set(m_state.quitar(id));
-                m_state.fijos = m_data.gastosfijos.value();
+                m_data.setGastosFijos(m_state.quitar(id));
+                m_state.fijos = m_data.gastosFijos();
                 m_confirmar.reset();
                 rebuildFijos();
                 refresh();

@@ -192,7 +192,9 @@ private slots:
 
     void fixedCosts()
     {
+        QVERIFY(!m_p->store().text(keys::gastosfijos)); // nothing reads them at start
         reportes();
+        QCOMPARE(m_p->store().text(keys::gastosfijos).value_or(std::string()), std::string("[]"));
         type("fijoDescEdit", QStringLiteral("  Alquiler del local "));
         type("fijoMontoEdit", QStringLiteral("800"));
         click("agregarFijoButton");
@@ -203,7 +205,7 @@ private slots:
         type("fijoMontoEdit", QStringLiteral("400"));
         Clock::advance(60000); // ids are the creation time
         click("agregarFijoButton");
-        const auto& fijos = m_app->data().gastosfijos.value();
+        const auto& fijos = m_app->data().gastosFijos();
         QCOMPARE(fijos.size(), 2u);
         QCOMPARE(fijos[0]->desc, QStringLiteral("Alquiler del local"));
         QCOMPARE(text("totalFijosLabel"), QStringLiteral("Total: $1.200.00/mes"));
@@ -234,13 +236,13 @@ private slots:
         QTest::mouseClick(xs[0], Qt::LeftButton);
         QTRY_VERIFY(find<QPushButton>(QStringLiteral("noQuitarButton")));
         click("noQuitarButton");
-        QCOMPARE(m_app->data().gastosfijos.value().size(), 2u);
+        QCOMPARE(m_app->data().gastosFijos().size(), 2u);
         QTRY_VERIFY(!find<QPushButton>(QStringLiteral("noQuitarButton")));
         QTest::mouseClick(all<QPushButton>(QStringLiteral("quitarFijoButton"))[0], Qt::LeftButton);
         QTRY_VERIFY(find<QPushButton>(QStringLiteral("siQuitarButton")));
         click("siQuitarButton");
-        QCOMPARE(m_app->data().gastosfijos.value().size(), 1u);
-        QCOMPARE(m_app->data().gastosfijos.value()[0]->desc, QStringLiteral("Sueldos"));
+        QCOMPARE(m_app->data().gastosFijos().size(), 1u);
+        QCOMPARE(m_app->data().gastosFijos()[0]->desc, QStringLiteral("Sueldos"));
     }
 
     void thresholds()
