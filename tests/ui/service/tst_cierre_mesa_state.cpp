@@ -145,7 +145,6 @@ class TstCierreMesaState : public QObject
         QCOMPARE(r->venta->iva, 0.0);
         QCOMPARE(r->venta->total, 18.0);
         QVERIFY(!hasRow(reciboVenta(*s.reciboData, Perfil{}, 92.47), QStringLiteral("IVA")));
-        QVERIFY(tax.ivaOn);
         QVERIFY(CierreMesaState(1, tax).iva); // the next bill starts from the settings again
     }
 

@@ -194,9 +194,10 @@ private slots:
         click(QStringLiteral("metodoButton"), QStringLiteral("method"), QStringLiteral("efectivo"));
         QCOMPARE(btn(QStringLiteral("cobrarButton"))->text(), QStringLiteral("Cobrar $17.35"));
         QPointer<QPushButton> cobrarBtn = btn(QStringLiteral("cobrarButton"));
-        QTest::mouseClick(cobrarBtn, Qt::LeftButton);
-        if (cobrarBtn && cobrarBtn->isVisible())
-            QTest::mouseClick(cobrarBtn, Qt::LeftButton);
+        // Both presses are queued before the first is handled, as a fast double click is.
+        QMetaObject::invokeMethod(cobrarBtn, "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(cobrarBtn, "click", Qt::QueuedConnection);
+        QCoreApplication::processEvents();
         cierre()->cobrar();
         QCOMPARE(app().data().ventas.value().size(), 1u);
         QCOMPARE(cierre()->vista(), CierreMesa::Vista::Hecha);
