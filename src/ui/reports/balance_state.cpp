@@ -89,6 +89,9 @@ void BalanceState::build(const Lista<Venta>& ventas, const Lista<Devolucion>& de
 {
     m_now = now;
     m_periodos.clear();
+    // The periods point at these records: hold them for as long as the periods live.
+    m_ventas = ventas;
+    m_devoluciones = devoluciones;
     const bool dia = m_modo == Modo::Dia;
     const double nowMs = static_cast<double>(now.toMSecsSinceEpoch());
     QHash<int, int> index;

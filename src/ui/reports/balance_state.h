@@ -74,6 +74,8 @@ private:
     std::optional<int> m_elegido;
     QList<Periodo> m_periodos;
     QDateTime m_now;
+    Lista<Venta> m_ventas;
+    Lista<Devolucion> m_devoluciones;
     double m_maxTotal = 1;
     Periodo m_vacio;
 };
