@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <map>
 
 using namespace kelu;
@@ -51,6 +52,14 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// CPU time of the calling thread: what a charge costs the interface even on a busy machine.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Open the store and read every key into the in-memory lists.
 void BM_Startup(benchmark::State& state)
 {
@@ -76,37 +85,87 @@ void BM_OpenStore(benchmark::State& state)
 }
 
 // One direct sale as the order screen charges it: stock deducted, sale put first, both stored
-// together. "ui" is the time the user interface waits after "Cobrar"; "durable" until the store
-// has it on disk.
+// together. "ui" is the time the user interface waits after "Cobrar" ("ui_cpu" the processor time
+// of that thread, which a busy machine does not inflate); "durable" until the store has it on disk.
+// With wholeList set, the sale goes through the older calls that hand back a whole new list.
 void BM_RecordSale(benchmark::State& state)
 {
     const QString path = storeFor(static_cast<int>(state.range(0)));
+    const bool wholeList = state.range(1) != 0;
     Store s(path);
     AppData data(s);
     s.flush();
     int n = 0;
-    double ui = 0, durable = 0;
+    double ui = 0, uiCpu = 0, durable = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuSeconds();
         ComandaState comanda(QStringLiteral("Para llevar"));
         const auto& platos = data.platos.value();
         comanda.agregar(*platos[static_cast<std::size_t>(n % platos.size())]);
         comanda.agregar(*platos[static_cast<std::size_t>((n * 7 + 3) % platos.size())]);
         comanda.masEmpaque();
         comanda.method = QStringLiteral("pm");
-        auto r = comanda.cobrar(platos, data.ings.value(), data.ventas.value(), data.mesas.value(), data.empaque.value(),
-                                92.47);
-        data.commitVenta(std::move(r->ings), std::move(r->ventas));
+        if (wholeList) {
+            auto r = comanda.cobrar(platos, data.ings.value(), data.ventas.value(), data.mesas.value(),
+                                    data.empaque.value(), 92.47);
+            data.commitVenta(std::move(r->ings), std::move(r->ventas));
+        } else {
+            auto r = comanda.cobrar(platos, data.ings.value(), data.mesas.value(), data.empaque.value(), 92.47);
+            data.commitNuevaVenta(std::move(r->venta), std::move(r->ings));
+        }
+        const double c1 = threadCpuSeconds();
         const auto t1 = std::chrono::steady_clock::now();
         s.flush();
         const auto t2 = std::chrono::steady_clock::now();
         ++n;
         ui += seconds(t0, t1);
+        uiCpu += c1 - c0;
         durable += seconds(t0, t2);
         state.SetIterationTime(seconds(t0, t1));
     }
-    state.counters["ui_ms"] = benchmark::Counter(ui * 1000 / static_cast<double>(state.iterations()));
-    state.counters["durable_ms"] = benchmark::Counter(durable * 1000 / static_cast<double>(state.iterations()));
+    const auto perSale = [&state](double total) {
+        return benchmark::Counter(total * 1000 / static_cast<double>(state.iterations()));
+    };
+    state.counters["ui_ms"] = perSale(ui);
+    state.counters["ui_cpu_ms"] = perSale(uiCpu);
+    state.counters["durable_ms"] = perSale(durable);
+}
+
+// What a charge costs the store's own thread, behind the interface: one sale put first in its copy
+// of the long list and written to the file. With held set, a backup holds a snapshot meanwhile,
+// so the whole list is copied before it changes; "release_ms" is dropping that old copy afterwards.
+void BM_StoreNewSale(benchmark::State& state)
+{
+    const QString path = storeFor(static_cast<int>(state.range(0)));
+    const bool held = state.range(1) != 0;
+    Store s(path);
+    s.flush();
+    double release = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        StoreOp op;
+        op.kind = StoreOp::Kind::Splice;
+        op.key = keys::ventas;
+        Venta v;
+        v.id = ++n;
+        v.total = 4.5;
+        op.items.push_back(storedText(v));
+        double spent = 0;
+        s.withDb([&](StoreDb& db) {
+            StoreDb::Snapshot snap;
+            if (held)
+                snap = db.snapshot(QLatin1StringView("kelu_"));
+            const auto t0 = std::chrono::steady_clock::now();
+            db.apply({op});
+            const auto t1 = std::chrono::steady_clock::now();
+            snap.clear();
+            spent = seconds(t0, t1);
+            release += seconds(t1, std::chrono::steady_clock::now());
+        });
+        state.SetIterationTime(spent);
+    }
+    state.counters["release_ms"] = benchmark::Counter(release * 1000 / static_cast<double>(state.iterations()));
 }
 
 // Puts one more sale in the history, so that every backup has something new to hold.
@@ -178,7 +237,24 @@ void BM_ReadBehindBackup(benchmark::State& state)
 
 BENCHMARK(BM_Startup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenStore)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RecordSale)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_RecordSale)
+    ->ArgNames({"sales", "wholeList"})
+    ->Args({73000, 0})
+    ->Args({220000, 0})
+    ->Args({73000, 1})
+    ->Args({220000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+BENCHMARK(BM_StoreNewSale)
+    ->ArgNames({"sales", "held"})
+    ->Args({73000, 0})
+    ->Args({220000, 0})
+    ->Args({73000, 1})
+    ->Args({220000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(BM_Backup)->Arg(73000)->Arg(220000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadBehindBackup)->Arg(220000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

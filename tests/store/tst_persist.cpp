@@ -188,6 +188,63 @@ private slots:
         QCOMPARE(again.value()[2]->id, 33);
     }
 
+    // A record put first grows the list in place and writes that record only; a list the store
+    // could not read, or whose last write was refused, is stored whole from memory. Either way
+    // the stored text is the whole array, newest first, with the older elements exactly as they were.
+    void prependWritesOnlyTheNewRecord_data()
+    {
+        QTest::addColumn<QString>("stored"); // the list's text at start; null when absent
+        QTest::addColumn<bool>("refusedBefore");
+        QTest::addColumn<bool>("wholeList");
+        QTest::addColumn<int>("itemsWritten");
+        QTest::addColumn<QString>("rest"); // what follows the new record in the stored text
+        const QString two = R"([ {"id":2,"total":4.0,"zona":"norte"}, {"id":1} ])";
+        const QString twoAfter = R"(,{"id":2,"total":4.0,"zona":"norte"},{"id":1}])";
+        QTest::addRow("absent") << QString() << false << false << 1 << "]";
+        QTest::addRow("empty") << "[]" << false << false << 1 << "]";
+        QTest::addRow("two records") << two << false << false << 1 << twoAfter;
+        QTest::addRow("after a refused write") << two << true << true << 3 << twoAfter;
+        QTest::addRow("unreadable") << R"([{"id":1,"total":5})" << false << true << 1 << "]";
+    }
+    void prependWritesOnlyTheNewRecord()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, refusedBefore);
+        QFETCH(bool, wholeList);
+        QFETCH(int, itemsWritten);
+        QFETCH(QString, rest);
+        const QString path = freshPath();
+        const QString key = QStringLiteral("kelu_ventas");
+        const Ptr<Venta> nueva = venta(7, 12.5);
+        const QString expected = "[" + QString::fromStdString(storedText(*nueva)) + rest;
+        {
+            Store s(path);
+            if (!stored.isNull())
+                s.setText(key, stored.toStdString());
+            PersistList<Venta> ventas(s, key);
+            if (refusedBefore)
+                ventas.resync();
+            const Lista<Venta> before = ventas.value();
+            const StoreOp op = ventas.prepend(nueva);
+            QCOMPARE(op.kind, wholeList ? StoreOp::Kind::List : StoreOp::Kind::Splice);
+            QCOMPARE(op.pos, 0u);
+            QCOMPARE(op.remove, 0u);
+            QCOMPARE(op.items.size(), static_cast<std::size_t>(itemsWritten));
+            QCOMPARE(op.items.front(), storedText(*nueva));
+            // The records already there are the very same objects, after the new one.
+            QCOMPARE(ventas.value().size(), before.size() + 1);
+            QCOMPARE(ventas.value().front(), nueva);
+            QVERIFY(std::equal(before.begin(), before.end(), ventas.value().begin() + 1));
+            QVERIFY(!ventas.unreadable());
+            s.write({op});
+            QCOMPARE(QString::fromStdString(*s.text(key)), expected);
+        }
+        Store s(path);
+        PersistList<Venta> again(s, key);
+        QCOMPARE(again.value().front()->id, 7);
+        QCOMPARE(QString::fromStdString(*s.text(key)), expected);
+    }
+
     void plainTextListIsSplitIntoItsElementsUnchanged()
     {
         Store s(freshPath());

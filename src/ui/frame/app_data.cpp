@@ -142,6 +142,11 @@ void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas)
     m_store.write({ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))});
 }
 
+void AppData::commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs)
+{
+    m_store.write({ings.change(std::move(nextIngs)), ventas.prepend(std::move(venta))});
+}
+
 void AppData::commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas)
 {
     m_store.write({devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))});

@@ -47,6 +47,9 @@ public:
     // the shortened account.
     void commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas);
     void commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas);
+    // A direct charge: its one new sale, put first, with the stock it used. Only the new sale is
+    // written, so a charge waits as long in the third year as on the first day.
+    void commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs);
     // A dish with the new ingredients its recipe brought along.
     void commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos);
     // An ingredient purchase: the stock (and cost) it set with its record, never one without the other.

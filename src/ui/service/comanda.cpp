@@ -344,12 +344,12 @@ void Comanda::agregarAMesa()
 
 void Comanda::cobrar()
 {
-    auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.ventas.value(),
-                            m_data.mesas.value(), m_data.empaque.value(), BCV());
+    auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.mesas.value(),
+                            m_data.empaque.value(), BCV());
     if (!r)
         return;
     // The sale and the stock it used are stored together, then the done view shows.
-    m_data.commitVenta(std::move(r->ings), std::move(r->ventas));
+    m_data.commitNuevaVenta(std::move(r->venta), std::move(r->ings));
     rebuildLater();
 }
 

@@ -148,6 +148,22 @@ std::optional<ComandaState::CobroResult>
 ComandaState::cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
                      const Lista<Mesa>& mesas, const EmpaqueCfg& cfg, double bcv)
 {
+    auto nueva = cobrar(platos, ings, mesas, cfg, bcv);
+    if (!nueva)
+        return std::nullopt;
+    CobroResult r;
+    r.ings = std::move(nueva->ings);
+    r.ventas.reserve(ventas.size() + 1);
+    r.ventas.push_back(std::move(nueva->venta));
+    r.ventas.insert(r.ventas.end(), ventas.begin(), ventas.end());
+    return r;
+}
+
+std::optional<ComandaState::NuevaVenta> ComandaState::cobrar(const Lista<Plato>& platos,
+                                                              const Lista<Ingrediente>& ings,
+                                                              const Lista<Mesa>& mesas, const EmpaqueCfg& cfg,
+                                                              double bcv)
+{
     if (!origen || mesa(mesas) || cart.isEmpty() || !method || !cobrable(platos, ings, cfg))
         return std::nullopt;
     const Empaque e = empaque(cfg, false);
@@ -193,11 +209,9 @@ ComandaState::cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
     d.recibo.total = cobrar;
     d.recibo.method = *method;
 
-    CobroResult r;
+    NuevaVenta r;
     r.ings = std::move(newIngs);
-    r.ventas.reserve(ventas.size() + 1);
-    r.ventas.push_back(share(std::move(v)));
-    r.ventas.insert(r.ventas.end(), ventas.begin(), ventas.end());
+    r.venta = share(std::move(v));
     done = std::move(d);
     cart.clear();
     method.reset();

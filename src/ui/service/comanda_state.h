@@ -92,6 +92,15 @@ class ComandaState
     std::optional<CobroResult> cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
                                       const Lista<Venta>& ventas, const Lista<Mesa>& mesas,
                                       const EmpaqueCfg& cfg, double bcv);
+    // The same charge giving only the new sale, for AppData::commitNuevaVenta to put first: the
+    // sales list is never copied.
+    struct NuevaVenta
+    {
+        Lista<Ingrediente> ings;
+        Ptr<Venta> venta;
+    };
+    std::optional<NuevaVenta> cobrar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
+                                     const Lista<Mesa>& mesas, const EmpaqueCfg& cfg, double bcv);
     void nuevaComanda();
 
     // Whether a direct charge's total and cost are finite numbers. One that is not (a price stored

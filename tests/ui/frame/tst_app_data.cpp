@@ -144,6 +144,78 @@ private slots:
         QCOMPARE(*s.text(keys::ventas), ventasBefore);
     }
 
+    // A charge that hands over only its new sale stores exactly what handing back the whole new
+    // sales list stores, for a direct sale (with the stock) and a table's (with the freed table),
+    // in one write, and leaves every older sale the same object in memory.
+    void newSaleStoresWhatAWholeNewListStores_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addRow("direct sale") << false;
+        QTest::addRow("table") << true;
+    }
+    void newSaleStoresWhatAWholeNewListStores()
+    {
+        QFETCH(bool, table);
+        const std::map<QString, std::string> history{
+            {keys::ventas, R"([{"id":3,"total":5,"zona":"norte"},{"id":2, "ts":2},{"id":1}])"},
+            {keys::ings, R"([{"id":"harina","stock":500},{"id":"queso","stock":80}])"},
+            {keys::mesas, R"([{"id":1,"name":"Mesa 1","state":"ocupada","cuenta":[{"id":1,"qty":2}]}])"},
+        };
+        Venta v;
+        v.id = 4;
+        v.ts = 4;
+        v.total = 9.5;
+        v.method = QStringLiteral("pm");
+        v.origen = table ? QStringLiteral("Mesa 1") : QStringLiteral("Para llevar");
+        const Ptr<Venta> nueva = share(v);
+        std::map<QString, std::string> texts[2];
+        for (int way = 0; way < 2; ++way) {
+            const QString path = freshPath();
+            {
+                Store s(path);
+                for (const auto& [k, t] : history)
+                    s.setText(k, t);
+            }
+            Store s(path);
+            AppData data(s);
+            s.flush();
+            QCoreApplication::processEvents(); // the start-up writes' answers
+            QSignalSpy written(&s, &Store::written);
+            const Lista<Venta> before = data.ventas.value();
+            Lista<Ingrediente> ings = data.ings.value();
+            Ingrediente menos = *ings[0];
+            menos.stock = 380;
+            ings[0] = share(menos);
+            Mesa libre = *data.mesas.value()[0];
+            libre.state = QStringLiteral("libre");
+            libre.cuenta.clear();
+            const Lista<Mesa> mesas{share(libre)};
+            Lista<Venta> whole{nueva};
+            whole.insert(whole.end(), before.begin(), before.end());
+            if (way == 0 && !table)
+                data.commitVenta(ings, whole);
+            else if (way == 0)
+                s.write({data.ventas.change(whole), data.mesas.change(mesas)});
+            else if (!table)
+                data.commitNuevaVenta(nueva, ings);
+            else
+                data.commitCobroMesa(nueva, mesas);
+            QCOMPARE(data.ventas.value().size(), whole.size());
+            QVERIFY(std::equal(whole.begin(), whole.end(), data.ventas.value().begin()));
+            QTRY_COMPARE(written.count(), 1);
+            QStringList keysWritten = written.at(0).at(0).toStringList();
+            keysWritten.sort();
+            QCOMPARE(keysWritten,
+                     table ? (QStringList{keys::mesas, keys::ventas}) : (QStringList{keys::ings, keys::ventas}));
+            for (const auto& [k, t] : history)
+                texts[way][k] = *s.text(k);
+        }
+        QCOMPARE(texts[1], texts[0]);
+        QVERIFY(texts[1][keys::ventas].rfind(R"([{"id":4,)", 0) == 0);
+        QVERIFY(texts[1][keys::ventas].find(R"(},{"id":3,"total":5,"zona":"norte"},{"id":2, "ts":2},{"id":1}])") !=
+                std::string::npos);
+    }
+
     // A dish and the ingredients it brought are stored in one write.
     void dishAndItsIngredientsAreOneWrite()
     {

@@ -131,6 +131,35 @@ class TstComandaState : public QObject
         QVERIFY(!s.done && !s.origen);
     }
 
+    // Charging for the frame to put the sale first gives the very sale, stock and done view that
+    // charging into a whole new list gives.
+    void chargeGivingOnlyTheNewSaleMatchesTheWholeList()
+    {
+        const auto cfg = empaque("cobrar", 0.5);
+        auto fill = [this](ComandaState& s) {
+            s.agregar(*platos[0]);
+            s.agregar(*platos[1]);
+            s.masEmpaque();
+            s.method = QStringLiteral("pm");
+        };
+        ComandaState a(QStringLiteral("Delivery")), b(QStringLiteral("Delivery"));
+        fill(a);
+        fill(b);
+        const Lista<Venta> before{share(Venta{})};
+        const auto whole = a.cobrar(platos, ings, before, {}, cfg, 40);
+        const auto only = b.cobrar(platos, ings, {}, cfg, 40);
+        QVERIFY(whole && only);
+        QCOMPARE(storedText(*only->venta), storedText(*whole->ventas[0]));
+        QCOMPARE(only->ings.size(), whole->ings.size());
+        for (std::size_t i = 0; i < ings.size(); ++i)
+            QCOMPARE(only->ings[i]->stock, whole->ings[i]->stock);
+        QCOMPARE(only->ings[2], ings[2]); // untouched stock stays the same object
+        QCOMPARE(b.done->total, a.done->total);
+        QCOMPARE(b.done->deducciones.size(), a.done->deducciones.size());
+        QVERIFY(b.cart.isEmpty() && !b.method && b.emp == 0);
+        QVERIFY(!b.cobrar(platos, ings, {}, cfg, 40)); // nothing left to charge
+    }
+
     void directChargeWithPackagingAsCost()
     {
         ComandaState s(QStringLiteral("Delivery"));
