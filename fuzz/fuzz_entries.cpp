@@ -35,16 +35,33 @@ namespace {
             broken(#cond, detail);                                                                                     \
     } while (0)
 
-// One store for the whole run, emptied before each input; an event loop delivers its signals.
-Store& fuzzStore()
+// An application object for timers and queued signals (the replay test has its own).
+void ensureApp()
 {
     static int argc = 1;
     static char name[] = "kelu_fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
+}
+
+// One store for the whole run, emptied before each input; the event loop delivers its signals.
+Store& fuzzStore()
+{
+    ensureApp();
     static Store* store = new Store(QStringLiteral(":memory:"));
     return *store;
+}
+
+// Going through the whole store (its thread, SQLite, the start of the program) costs far more than
+// reading: the fuzz targets do it for one input in sixteen, picked by the input itself so that a
+// run repeats; the corpus replay does it for every input.
+bool oneInSixteen(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return (h & 15u) == 0;
 }
 
 void settle(Store& store)
@@ -143,7 +160,7 @@ void startOn(Store& store)
 
 } // namespace
 
-void storedValue(const std::uint8_t* data, std::size_t size)
+void storedValue(const std::uint8_t* data, std::size_t size, bool fullStart)
 {
     if (size == 0)
         return;
@@ -173,7 +190,6 @@ void storedValue(const std::uint8_t* data, std::size_t size)
     else
         KELU_EXPECT(JsonDoc(text).ok() == !parseJson(text).is_discarded(), text);
 
-    Store& store = fuzzStore();
     StoreOp op;
     op.key = key;
     if (asItems) {
@@ -188,14 +204,16 @@ void storedValue(const std::uint8_t* data, std::size_t size)
         op.kind = StoreOp::Kind::Text;
         op.text = text;
     }
+    if (!fullStart && !oneInSixteen(data, size))
+        return;
+    Store& store = fuzzStore();
     emptyStore(store, {std::move(op)});
     startOn(store);
 }
 
-void backupFile(const std::uint8_t* data, std::size_t size)
+void backupFile(const std::uint8_t* data, std::size_t size, bool fullStart)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Store& store = fuzzStore();
     // Read as the newest copy is read before each backup, to tell whether it holds the same data.
     const Json j = parseJson(text);
     KELU_EXPECT(JsonDoc(text).ok() == !j.is_discarded(), text);
@@ -214,6 +232,9 @@ void backupFile(const std::uint8_t* data, std::size_t size)
             ops.push_back(std::move(op));
         }
     }
+    if (!fullStart && !oneInSixteen(data, size))
+        return;
+    Store& store = fuzzStore();
     emptyStore(store, std::move(ops));
     // What a backup of it holds reads back as the same data.
     std::string copy;
@@ -223,13 +244,13 @@ void backupFile(const std::uint8_t* data, std::size_t size)
     startOn(store);
 }
 
-void rateText(const std::uint8_t* data, std::size_t size)
+void rateText(const std::uint8_t* data, std::size_t size, bool fullStart)
 {
     const std::string raw(reinterpret_cast<const char*>(data), size);
     const QString typed = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
     if (const auto r = readRate(typed))
         KELU_EXPECT(std::isfinite(*r) && std::abs(*r) <= MAX_NUMBER, raw);
-    Store& store = fuzzStore();
+    ensureApp();
     std::optional<double> saved;
     {
         BcvEditorState editor(92.47, [&saved](double v) { saved = v; });
@@ -241,7 +262,10 @@ void rateText(const std::uint8_t* data, std::size_t size)
     // A saved rate is greater than 0, finite and in cents.
     if (saved)
         KELU_EXPECT(std::isfinite(*saved) && *saved > 0 && round2(*saved) == *saved, raw);
+    if (!fullStart && !oneInSixteen(data, size))
+        return;
     // The same text found under kelu_bcv at start.
+    Store& store = fuzzStore();
     StoreOp op;
     op.kind = StoreOp::Kind::Text;
     op.key = keys::bcv;
