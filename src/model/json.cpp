@@ -124,7 +124,10 @@ std::string dumpJson(const Json& j)
 
 Json parseJson(std::string_view text)
 {
-    if (!withinJsonDepth(text))
+    // The parser takes a NUL byte for the end of the text and ignores what follows; no JSON text
+    // holds one (inside strings it must be escaped), so such a text is refused, as the fast reader
+    // refuses it.
+    if (!withinJsonDepth(text) || text.find('\0') != std::string_view::npos)
         return Json(Json::value_t::discarded);
     return Json::parse(text.begin(), text.end(), nullptr, false);
 }

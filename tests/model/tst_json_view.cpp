@@ -90,6 +90,8 @@ private slots:
         QTest::addRow("high surrogate then letter") << QByteArray("[\"\\ud83c\\u0041\"]") << false;
         QTest::addRow("unknown escape") << QByteArray("[\"\\x41\"]") << false;
         QTest::addRow("short unicode escape") << QByteArray("[\"\\u12\"]") << false;
+        QTest::addRow("NUL byte after the value") << QByteArray("12\r\0x", 5) << false;
+        QTest::addRow("NUL byte inside a string") << QByteArray("[\"a\0b\"]", 7) << false;
         QTest::addRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"a\":1}") << true;
         QTest::addRow("mark not at the start") << QByteArray(" \xef\xbb\xbf{}") << false;
         QTest::addRow("emoji as UTF-8 and as a pair") << QByteArray("[\"\xf0\x9f\x8d\xbd\\ud83c\\udf7d\"]") << true;
