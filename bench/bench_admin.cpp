@@ -1,16 +1,13 @@
 // Administrator screen and closing at the sizes of a busy restaurant.
 #include "model/clock.h"
-#include "store/persistence.h"
-#include "synthetic_history.h"
+#include "screen_fixture.h"
 #include "ui/admin/cierre.h"
 #include "ui/admin/logo.h"
-#include "ui/frame/app.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace kelu;
@@ -19,8 +16,7 @@ namespace {
 
 const bench::History& history()
 {
-    static const bench::History h = bench::makeHistory(220000, Clock::nowMs());
-    return h;
+    return bench::history220k();
 }
 
 QString pngDataUrl(QSize size)
@@ -36,21 +32,16 @@ QString pngDataUrl(QSize size)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-struct Fixture
+struct Fixture : bench::ScreenApp
 {
-    QTemporaryDir dir;
-    Persistence persistence{dir.filePath(QStringLiteral("b.db")), nullptr};
-    App app{persistence};
     Fixture()
+        : ScreenApp([](App& app) {
+            app.data().ings.set(history().ings);
+            app.data().platos.set(history().platos);
+            app.data().ventas.set(history().ventas);
+            app.data().compras.set(history().compras);
+        })
     {
-        app.data().ings.set(history().ings);
-        app.data().platos.set(history().platos);
-        app.data().ventas.set(history().ventas);
-        app.data().compras.set(history().compras);
-        persistence.store().flush();
-        app.lock().open();
-        app.resize(1280, 800);
-        app.show();
     }
 };
 
@@ -67,15 +58,7 @@ void BM_CierreCompute(benchmark::State& state)
 void BM_AdminScreen(benchmark::State& state)
 {
     Fixture f;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.app.go(QStringLiteral("home"));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        f.app.go(QStringLiteral("admin"));
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(f.app.grab());
-    }
+    bench::showScreen(state, f.app, "admin");
 }
 
 // One keystroke in the business name, with a 200 px logo in the profile: the profile is written

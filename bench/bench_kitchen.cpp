@@ -1,7 +1,6 @@
 // Purchases, calculator, printable menu at the sizes of a busy restaurant: 300 dishes on 1,000
 // ingredients, rendered offscreen.
-#include "store/persistence.h"
-#include "ui/frame/app.h"
+#include "screen_fixture.h"
 #include "ui/menu/compras.h"
 #include "ui/menu/precios.h"
 #include "ui/service/menu_imprimible.h"
@@ -11,48 +10,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace kelu;
 
 namespace {
 
-struct BigKitchen
-{
-    Lista<Ingrediente> ings;
-    Lista<Plato> platos;
-    Lista<Compra> compras;
-};
+using bench::bigKitchen;
 
-const BigKitchen& bigKitchen()
+// Three years of purchases, a few a day.
+const Lista<Compra>& compras()
 {
-    static const BigKitchen k = [] {
-        BigKitchen out;
-        for (int i = 0; i < 1000; ++i) {
-            Ingrediente g;
-            g.id = QStringLiteral("ing_%1").arg(i);
-            g.name = QStringLiteral("Ingrediente número %1").arg(i);
-            g.emoji = QStringLiteral("🥕");
-            g.unit = i % 3 == 0 ? QStringLiteral("und") : QStringLiteral("g");
-            g.stock = (i * 37) % 3000;
-            g.cost = 0.001 * (i % 50);
-            out.ings.push_back(share(g));
-        }
-        const QStringList cats{QStringLiteral("Entradas"), QStringLiteral("Platos fuertes"), QStringLiteral("Postres"),
-                               QStringLiteral("Bebidas")};
-        for (int d = 0; d < 300; ++d) {
-            Plato p;
-            p.id = d + 1;
-            p.name = QStringLiteral("Plato de la casa %1").arg(d);
-            p.cat = cats[d % 4];
-            p.emoji = QStringLiteral("🍛");
-            p.price = 3 + d % 12;
-            for (int r = 0; r < 5; ++r)
-                p.recipe.append(LineaReceta{QStringLiteral("ing_%1").arg((d * 13 + r * 101) % 1000), 20.0 + r, {}});
-            out.platos.push_back(share(p));
-        }
-        // Three years of purchases, a few a day.
+    static const Lista<Compra> out = [] {
+        Lista<Compra> list;
         for (int c = 0; c < 4000; ++c) {
             Compra x;
             x.id = 1765800000000 - static_cast<std::int64_t>(c) * 6 * 3600 * 1000;
@@ -61,29 +31,23 @@ const BigKitchen& bigKitchen()
             x.desc = QStringLiteral("Compra %1").arg(c);
             x.monto = c % 7;
             x.method = QStringLiteral("efectivo");
-            out.compras.push_back(share(x));
+            list.push_back(share(x));
         }
-        return out;
+        return list;
     }();
-    return k;
+    return out;
 }
 
-struct KitchenApp
+struct KitchenApp : bench::ScreenApp
 {
-    QTemporaryDir dir;
-    Persistence persistence{dir.filePath(QStringLiteral("k.db")), nullptr};
-    App app{persistence};
     KitchenApp()
+        : ScreenApp([](App& app) {
+            app.data().ings.set(bigKitchen().ings);
+            app.data().platos.set(bigKitchen().platos);
+            app.data().compras.set(compras());
+        })
     {
-        app.data().ings.set(bigKitchen().ings);
-        app.data().platos.set(bigKitchen().platos);
-        app.data().compras.set(bigKitchen().compras);
-        app.lock().open();
-        app.resize(1280, 800);
-        app.show();
-        QCoreApplication::processEvents();
     }
-    template <class T = QWidget> T* find(const char* name) { return app.findChild<T*>(QString::fromLatin1(name)); }
 };
 
 // One key typed into a field, as the keyboard delivers it.
@@ -99,15 +63,7 @@ void typeKey(QWidget* w, Qt::Key key, const QString& text)
 void BM_ComprasScreen(benchmark::State& state)
 {
     KitchenApp k;
-    for (auto _ : state) {
-        state.PauseTiming();
-        k.app.go(QStringLiteral("home"));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        k.app.go(QStringLiteral("compras"));
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(k.app.grab());
-    }
+    bench::showScreen(state, k.app, "compras");
 }
 
 // The same screen on its ingredient form (the picker on its chosen ingredient).

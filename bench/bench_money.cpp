@@ -1,8 +1,6 @@
 // Reports and balance at the sizes of a busy restaurant: three years, 220,000 sales.
 #include "model/clock.h"
-#include "store/persistence.h"
-#include "synthetic_history.h"
-#include "ui/frame/app.h"
+#include "screen_fixture.h"
 #include "ui/reports/archivo.h"
 #include "ui/reports/balance.h"
 #include "ui/reports/balance_state.h"
@@ -20,31 +18,18 @@ namespace {
 
 const bench::History& history()
 {
-    static const bench::History h = bench::makeHistory(220000, Clock::nowMs());
-    return h;
+    return bench::history220k();
 }
 
-struct MoneyFixture
+bench::ScreenApp& fixture()
 {
-    QTemporaryDir dir;
-    Persistence persistence{dir.filePath(QStringLiteral("m.db")), nullptr};
-    App app{persistence};
-    MoneyFixture()
-    {
+    // kept for the whole run: storing the history takes a while
+    static auto* f = new bench::ScreenApp([](App& app) {
         app.data().platos.set(history().platos);
         app.data().ings.set(history().ings);
         app.data().ventas.set(history().ventas);
         app.data().compras.set(history().compras);
-        app.lock().open();
-        app.resize(1280, 800);
-        app.show();
-        QCoreApplication::processEvents();
-    }
-};
-
-MoneyFixture& fixture()
-{
-    static MoneyFixture* f = new MoneyFixture; // kept for the whole run: storing the history takes a while
+    });
     return *f;
 }
 
@@ -77,35 +62,20 @@ void BM_BalancePeriodos(benchmark::State& state)
     }
 }
 
-// Choosing the screen in the navigation until it is painted in the window.
-void showScreen(benchmark::State& state, const char* id)
-{
-    MoneyFixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.app.go(QStringLiteral("home"));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        f.app.go(QString::fromLatin1(id));
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(f.app.grab());
-    }
-}
-
 void BM_ReportesScreen(benchmark::State& state)
 {
-    showScreen(state, "reportes");
+    bench::showScreen(state, fixture().app, "reportes");
 }
 
 void BM_BalanceScreen(benchmark::State& state)
 {
-    showScreen(state, "balance");
+    bench::showScreen(state, fixture().app, "balance");
 }
 
 // "6 meses" <-> "12 meses", until the window is painted again.
 void BM_ReportesRango(benchmark::State& state)
 {
-    MoneyFixture& f = fixture();
+    auto& f = fixture();
     f.app.go(QStringLiteral("reportes"));
     QCoreApplication::processEvents();
     auto* r6 = f.app.findChild<QPushButton*>(QStringLiteral("rango6Button"));
@@ -121,7 +91,7 @@ void BM_ReportesRango(benchmark::State& state)
 // "Por día" <-> "Por mes", until the window is painted again.
 void BM_BalanceModo(benchmark::State& state)
 {
-    MoneyFixture& f = fixture();
+    auto& f = fixture();
     f.app.go(QStringLiteral("balance"));
     QCoreApplication::processEvents();
     auto* dia = f.app.findChild<QPushButton*>(QStringLiteral("porDiaButton"));
