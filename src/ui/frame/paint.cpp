@@ -208,4 +208,33 @@ void button(QPainter& p, const QRectF& r, const QString& text, ButtonKind kind, 
     p.restore();
 }
 
+QList<QRectF> cardBoxes(int count, qreal width, qreal minColumn, qreal gap,
+                        const std::function<qreal(int, qreal)>& heightOf, bool stretch)
+{
+    QList<QRectF> out;
+    out.reserve(count);
+    const int columns = std::max(1, static_cast<int>((width + gap) / (minColumn + gap)));
+    const qreal colW = (width - (columns - 1) * gap) / columns;
+    QList<qreal> own(columns);
+    qreal y = 0;
+    for (int start = 0; start < count; start += columns) {
+        const int end = std::min(start + columns, count);
+        qreal rowH = 0;
+        for (int i = start; i < end; ++i)
+            rowH = std::max(rowH, own[i - start] = heightOf(i, colW));
+        for (int i = start; i < end; ++i)
+            out.append(QRectF((i - start) * (colW + gap), y, colW, stretch ? rowH : own[i - start]));
+        y += rowH + gap;
+    }
+    return out;
+}
+
+int boxesHeight(const QList<QRectF>& boxes)
+{
+    qreal bottom = 0;
+    for (const auto& b : boxes)
+        bottom = std::max(bottom, b.bottom());
+    return boxes.isEmpty() ? 0 : static_cast<int>(std::ceil(bottom)) + 8;
+}
+
 } // namespace kelu::paint

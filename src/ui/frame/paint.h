@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 class QPainter;
 class QRect;
@@ -42,5 +45,24 @@ enum class ButtonKind {
 };
 void button(QPainter& p, const QRectF& r, const QString& text, ButtonKind kind, bool hover,
             const QString& icon = {}, const QColor& iconColor = {});
+
+// Cards in as many equal columns as fit in `width` (each at least `minColumn` wide, `gap` apart),
+// row by row. heightOf(i, columnWidth) is card i's own height; a row is as tall as its tallest
+// card, and with `stretch` every card takes its row's height (else it keeps its own, top-aligned).
+QList<QRectF> cardBoxes(int count, qreal width, qreal minColumn, qreal gap,
+                        const std::function<qreal(int, qreal)>& heightOf, bool stretch);
+// The height a list of boxes needs, with a small margin below; 0 for none.
+int boxesHeight(const QList<QRectF>& boxes);
+
+// The item under the mouse of a painted list changed to `next`: repaint, with a pointing hand over
+// what can be pressed.
+template <class Key> void hover(QWidget* w, Key& now, const Key& next, bool pressable)
+{
+    if (next == now)
+        return;
+    now = next;
+    w->setCursor(pressable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    w->update();
+}
 
 } // namespace kelu::paint

@@ -73,25 +73,18 @@ qreal DishGrid::cardHeight(int index, qreal width) const
 QList<DishGrid::Geo> DishGrid::layoutFor(int width) const
 {
     QList<Geo> out;
-    const int columns = std::max(1, static_cast<int>((width + kGap) / (kMinColumn + kGap)));
-    const qreal colW = (width - (columns - 1) * kGap) / columns;
-    qreal y = 0;
-    for (int start = 0; start < m_items.size(); start += columns) {
-        qreal rowH = 0;
-        for (int i = start; i < std::min<int>(start + columns, static_cast<int>(m_items.size())); ++i)
-            rowH = std::max(rowH, cardHeight(i, colW));
-        for (int i = start; i < std::min<int>(start + columns, static_cast<int>(m_items.size())); ++i) {
-            Geo g;
-            const qreal x = (i - start) * (colW + kGap);
-            g.card = QRectF(x, y, colW, rowH);
-            const qreal fy = g.card.bottom() - 14 - kFooterH;
-            g.del = QRectF(g.card.right() - kPad - 40, fy, 40, kFooterH);
-            g.edit = QRectF(g.card.left() + kPad, fy, g.del.left() - 8 - (g.card.left() + kPad), kFooterH);
-            g.no = QRectF(g.card.right() - kPad - 48, fy, 48, kFooterH);
-            g.si = QRectF(g.no.left() - 8 - 104, fy, 104, kFooterH);
-            out.append(g);
-        }
-        y += rowH + kGap;
+    const auto boxes = paint::cardBoxes(
+        static_cast<int>(m_items.size()), width, kMinColumn, kGap,
+        [this](int i, qreal colW) { return cardHeight(i, colW); }, true);
+    for (const QRectF& box : boxes) {
+        Geo g;
+        g.card = box;
+        const qreal fy = g.card.bottom() - 14 - kFooterH;
+        g.del = QRectF(g.card.right() - kPad - 40, fy, 40, kFooterH);
+        g.edit = QRectF(g.card.left() + kPad, fy, g.del.left() - 8 - (g.card.left() + kPad), kFooterH);
+        g.no = QRectF(g.card.right() - kPad - 48, fy, 48, kFooterH);
+        g.si = QRectF(g.no.left() - 8 - 104, fy, 104, kFooterH);
+        out.append(g);
     }
     return out;
 }
@@ -99,8 +92,10 @@ QList<DishGrid::Geo> DishGrid::layoutFor(int width) const
 int DishGrid::heightForWidth(int w) const
 {
     if (m_hfw.first != w) {
-        const auto geo = layoutFor(w);
-        m_hfw = {w, geo.isEmpty() ? 0 : static_cast<int>(std::ceil(geo.last().card.bottom())) + 8};
+        QList<QRectF> boxes;
+        for (const auto& g : layoutFor(w))
+            boxes.append(g.card);
+        m_hfw = {w, paint::boxesHeight(boxes)};
     }
     return m_hfw.second;
 }
@@ -169,11 +164,7 @@ std::pair<int, DishGrid::Hit> DishGrid::hitAt(const QPointF& pos) const
 void DishGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const auto h = hitAt(e->position());
-    if (h != m_hover) {
-        m_hover = h;
-        setCursor(h.second == Hit::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        update();
-    }
+    paint::hover(this, m_hover, h, h.second != Hit::None);
 }
 
 void DishGrid::leaveEvent(QEvent*)

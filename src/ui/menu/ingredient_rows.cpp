@@ -91,11 +91,7 @@ IngredientRows::HitAt IngredientRows::hitAt(const QPointF& pos) const
 void IngredientRows::mouseMoveEvent(QMouseEvent* e)
 {
     const HitAt h = hitAt(e->position());
-    if (!(h == m_hover)) {
-        m_hover = h;
-        setCursor(h.hit == Hit::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        update();
-    }
+    paint::hover(this, m_hover, h, h.hit != Hit::None);
 }
 
 void IngredientRows::leaveEvent(QEvent*)

@@ -78,11 +78,7 @@ void MenuTicks::mouseMoveEvent(QMouseEvent* e)
     int row = rowAt(static_cast<int>(e->position().y()));
     if (row >= 0 && !m_rows[row].plato)
         row = -1;
-    if (row != m_hover) {
-        m_hover = row;
-        setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
-    }
+    paint::hover(this, m_hover, row, row >= 0);
 }
 
 void MenuTicks::leaveEvent(QEvent*)

@@ -77,36 +77,28 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
 {
     QList<Geo> out;
     out.reserve(m_items.size());
-    const int columns = std::max(1, static_cast<int>((width + kGap) / (kMinColumn + kGap)));
-    const qreal colW = (width - (columns - 1) * kGap) / columns;
-    const int n = static_cast<int>(m_items.size());
-    qreal y = 0;
-    for (int start = 0; start < n; start += columns) {
-        qreal rowH = 0;
-        const int end = std::min(start + columns, n);
-        for (int i = start; i < end; ++i)
-            rowH = std::max(rowH, cardHeight(m_items[i]));
-        for (int i = start; i < end; ++i) {
-            Geo g;
-            // Each card as tall as its own content, top-aligned in its row: a free table is short.
-            g.card = QRectF((i - start) * (colW + kGap), y, colW, cardHeight(m_items[i]));
-            const qreal inner = colW - 2 * kPad;
-            const qreal left = g.card.left() + kPad;
-            const bool open = m_items[i].card.abierta;
-            if (open) {
-                const qreal top = g.card.top() + kPad + kTopH + 6 + kNameH + kSubH + 12 + kSectionH;
-                g.lines = QRectF(left, top, inner, linesHeight(*m_items[i].mesa));
-            }
-            const qreal bottom = g.card.bottom() - kPad;
-            if (open) {
-                g.cobrar = QRectF(left, bottom - kButtonH, inner, kButtonH);
-                g.tomar = QRectF(left, g.cobrar.top() - 8 - kButtonH, inner, kButtonH);
-            } else {
-                g.tomar = QRectF(left, bottom - kButtonH, inner, kButtonH);
-            }
-            out.append(g);
+    // Each card as tall as its own content, top-aligned in its row: a free table is short.
+    const auto boxes = paint::cardBoxes(
+        static_cast<int>(m_items.size()), width, kMinColumn, kGap,
+        [this](int i, qreal) { return cardHeight(m_items[i]); }, false);
+    for (int i = 0; i < boxes.size(); ++i) {
+        Geo g;
+        g.card = boxes[i];
+        const qreal inner = g.card.width() - 2 * kPad;
+        const qreal left = g.card.left() + kPad;
+        const bool open = m_items[i].card.abierta;
+        if (open) {
+            const qreal top = g.card.top() + kPad + kTopH + 6 + kNameH + kSubH + 12 + kSectionH;
+            g.lines = QRectF(left, top, inner, linesHeight(*m_items[i].mesa));
         }
-        y += rowH + kGap;
+        const qreal bottom = g.card.bottom() - kPad;
+        if (open) {
+            g.cobrar = QRectF(left, bottom - kButtonH, inner, kButtonH);
+            g.tomar = QRectF(left, g.cobrar.top() - 8 - kButtonH, inner, kButtonH);
+        } else {
+            g.tomar = QRectF(left, bottom - kButtonH, inner, kButtonH);
+        }
+        out.append(g);
     }
     return out;
 }
@@ -114,10 +106,10 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
 int MesaGrid::heightForWidth(int w) const
 {
     if (m_hfw.first != w) {
-        qreal bottom = 0;
+        QList<QRectF> boxes;
         for (const auto& g : layoutFor(w))
-            bottom = std::max(bottom, g.card.bottom());
-        m_hfw = {w, m_items.isEmpty() ? 0 : static_cast<int>(std::ceil(bottom)) + 8};
+            boxes.append(g.card);
+        m_hfw = {w, paint::boxesHeight(boxes)};
     }
     return m_hfw.second;
 }
@@ -201,11 +193,7 @@ std::pair<int, MesaGrid::Hit> MesaGrid::hitAt(const QPointF& pos) const
 void MesaGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const auto h = hitAt(e->position());
-    if (h != m_hover) {
-        m_hover = h;
-        setCursor(h.second == Hit::None ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        update();
-    }
+    paint::hover(this, m_hover, h, h.second != Hit::None);
 }
 
 void MesaGrid::leaveEvent(QEvent*)

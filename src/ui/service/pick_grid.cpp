@@ -96,11 +96,7 @@ int PickGrid::at(const QPointF& pos) const
 void PickGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const int i = at(e->position());
-    if (i != m_hover) {
-        m_hover = i;
-        setCursor(i >= 0 && !soldOut(m_items[i].portions) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
-    }
+    paint::hover(this, m_hover, i, i >= 0 && !soldOut(m_items[i].portions));
 }
 
 void PickGrid::leaveEvent(QEvent*)
