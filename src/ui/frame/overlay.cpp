@@ -9,6 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QLabel>
+#include <QHBoxLayout>
 
 namespace kelu {
 
@@ -197,6 +201,44 @@ bool Notice::eventFilter(QObject* watched, QEvent* event)
     if (watched == parent() && event->type() == QEvent::Resize)
         move((parentWidget()->width() - width()) / 2, 18);
     return QFrame::eventFilter(watched, event);
+}
+
+DialogCard dialogCard(Overlay* o, const QString& title, int maxWidth, int spacing)
+{
+    DialogCard d;
+    auto* outer = new QVBoxLayout(o);
+    outer->setContentsMargins(20, 30, 20, 30);
+    d.card = new Card(o);
+    d.card->setMaximumWidth(maxWidth);
+    d.card->setMinimumWidth(std::min(maxWidth, o->width() - 40));
+    o->setCard(d.card);
+    outer->addWidget(d.card, 0, Qt::AlignHCenter);
+    d.box = d.card->body();
+    d.box->setContentsMargins(0, 0, 0, 0);
+    d.box->setSpacing(0);
+
+    auto* header = new QWidget(d.card);
+    auto* hrow = new QHBoxLayout(header);
+    hrow->setContentsMargins(22, 16, 16, 12);
+    d.title = label(title, "h2", header);
+    hrow->addWidget(d.title, 1);
+    d.cerrar = button(QStringLiteral("✕"), "ghost", header);
+    d.cerrar->setObjectName(QStringLiteral("cerrarButton"));
+    hrow->addWidget(d.cerrar);
+    d.box->addWidget(header);
+
+    auto* scroll = new QScrollArea(d.card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields themselves
+    d.body = new QWidget;
+    d.bodyBox = new QVBoxLayout(d.body);
+    d.bodyBox->setContentsMargins(22, 4, 22, 16);
+    d.bodyBox->setSpacing(spacing);
+    scroll->setWidget(d.body);
+    d.box->addWidget(scroll, 1);
+    return d;
 }
 
 void raiseLayers(QWidget* host)

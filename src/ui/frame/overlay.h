@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
 namespace kelu {
 
 // A dialog drawn over the window: a darkened backdrop over the whole frame, so nothing under it
@@ -48,6 +52,23 @@ private:
     QPointer<QWidget> m_last;   // last focus inside
     bool m_closing = false;
 };
+
+class Card;
+
+// The usual dialog card, centred on its overlay: the title and "✕" above, a body that scrolls, and
+// room below it in `box` for a footer.
+struct DialogCard
+{
+    Card* card = nullptr;
+    QVBoxLayout* box = nullptr; // the card's column: header, body, then what goes below
+    QLabel* title = nullptr;
+    QPushButton* cerrar = nullptr;
+    QWidget* body = nullptr;
+    QVBoxLayout* bodyBox = nullptr;
+};
+// Builds it on `o` at most `maxWidth` wide (less when the window is narrower), with `spacing`
+// between the body's rows.
+DialogCard dialogCard(Overlay* o, const QString& title, int maxWidth, int spacing);
 
 // A short notice at the top centre of the window that goes away by itself; a new one replaces
 // the one shown. It takes neither the mouse nor the keyboard.

@@ -19,35 +19,12 @@ MenuBuilder::MenuBuilder(Perfil perfil, const Lista<Plato>& platos, double bcv, 
     : Overlay(over), m_perfil(std::move(perfil)), m_bcv(bcv), m_state(platos)
 {
     setObjectName(QStringLiteral("menuBuilder"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 30, 20, 30);
-    auto* card = new Card(this);
-    card->setMaximumWidth(560);
-    card->setMinimumWidth(std::min(560, over->width() - 40));
-    setCard(card);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    auto* cardBox = card->body();
-    cardBox->setContentsMargins(0, 0, 0, 0);
-    cardBox->setSpacing(0);
-
-    auto* header = new QWidget(card);
-    auto* hrow = new QHBoxLayout(header);
-    hrow->setContentsMargins(22, 16, 16, 12);
-    hrow->addWidget(label(QStringLiteral("Generar menú 🖨️"), "h2", header), 1);
-    auto* x = button(QStringLiteral("✕"), "ghost", header);
-    x->setObjectName(QStringLiteral("cerrarButton"));
-    hrow->addWidget(x);
-    cardBox->addWidget(header);
-
-    auto* scroll = new QScrollArea(card);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* body = new QWidget;
-    auto* b = new QVBoxLayout(body);
-    b->setContentsMargins(22, 4, 22, 16);
-    b->setSpacing(10);
+    const DialogCard d = dialogCard(this, QStringLiteral("Generar menú 🖨️"), 560, 10);
+    auto* card = d.card;
+    auto* cardBox = d.box;
+    auto* body = d.body;
+    auto* b = d.bodyBox;
+    auto* x = d.cerrar;
 
     b->addWidget(label(QStringLiteral("Moneda"), "label", body));
     auto* monedas = new QHBoxLayout;
@@ -81,8 +58,6 @@ MenuBuilder::MenuBuilder(Perfil perfil, const Lista<Plato>& platos, double bcv, 
     });
     b->addWidget(m_ticks);
     b->addStretch();
-    scroll->setWidget(body);
-    cardBox->addWidget(scroll, 1);
 
     auto* footer = new QWidget(card);
     auto* frow = new QHBoxLayout(footer);

@@ -45,38 +45,14 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     : Overlay(over), m_state(ings, platos, std::move(editando), cfg)
 {
     setObjectName(QStringLiteral("platoModal"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 30, 20, 30);
-    auto* card = new Card(this);
-    card->setMaximumWidth(560);
-    card->setMinimumWidth(std::min(560, over->width() - 40));
-    setCard(card);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    auto* cardBox = card->body();
-    cardBox->setContentsMargins(0, 0, 0, 0);
-    cardBox->setSpacing(0);
-
-    // Header
-    auto* header = new QWidget(card);
-    auto* hrow = new QHBoxLayout(header);
-    hrow->setContentsMargins(22, 16, 16, 12);
-    auto* title = label(m_state.title(), "h2", header);
+    const DialogCard d = dialogCard(this, m_state.title(), 560, 12);
+    auto* card = d.card;
+    auto* cardBox = d.box;
+    auto* body = d.body;
+    auto* b = d.bodyBox;
+    auto* x = d.cerrar;
+    auto* title = d.title;
     title->setObjectName(QStringLiteral("editorTitleLabel"));
-    hrow->addWidget(title, 1);
-    auto* x = button(QStringLiteral("✕"), "ghost", header);
-    x->setObjectName(QStringLiteral("cerrarButton"));
-    hrow->addWidget(x);
-    cardBox->addWidget(header);
-
-    // Body
-    auto* scroll = new QScrollArea(card);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields themselves
-    auto* body = new QWidget;
-    auto* b = new QVBoxLayout(body);
-    b->setContentsMargins(22, 4, 22, 16);
-    b->setSpacing(12);
 
     b->addWidget(label(QStringLiteral("Ícono del plato"), "label", body));
     auto* iconRow = new QHBoxLayout;
@@ -156,8 +132,6 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     srow->addWidget(m_pill);
     b->addWidget(strip);
     b->addStretch();
-    scroll->setWidget(body);
-    cardBox->addWidget(scroll, 1);
 
     // Footer
     auto* footer = new QWidget(card);
