@@ -183,6 +183,7 @@ QPushButton[kind="choice"]:hover { color: @text; }
 QPushButton[kind="choice"][chosen="true"] { color: #E1663F; border: 1px solid #E1663F; background: rgba(225,102,63,24); }
 QPushButton[tone="green"] { color: #2ED8A3; }
 QPushButton[tone="muted"] { color: @text3; }
+QPushButton[kind="secondary"]:disabled, QPushButton[kind="ghost"]:disabled, QPushButton[kind="choice"]:disabled { color: @text4; border-color: @line; background: transparent; }
 )");
     const std::pair<const char*, QColor> vars[] = {
         {"@surface2", t.surface2}, {"@text2", t.text2}, {"@text3", t.text3}, {"@text4", t.text4},
