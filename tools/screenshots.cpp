@@ -205,7 +205,10 @@ int main(int argc, char** argv)
     z.tCogs = 800;
     z.gFunc = 120;
     z.neta = 1580.75;
-    z.porMetodo = {{QStringLiteral("Pago Móvil"), 1500.75}, {QStringLiteral("Zelle"), 1000}};
+    z.porMetodo = {{QStringLiteral("pm"), QStringLiteral("Pago Móvil"), QStringLiteral("phone"), QStringLiteral("#2ED8A3"),
+                    1500.75},
+                   {QStringLiteral("zelle"), QStringLiteral("Zelle"), QStringLiteral("banknote"), QStringLiteral("#6C5CE7"),
+                    1000}};
     DocumentPainter(reciboCierre(z, perfil)).image().save(g_out + QStringLiteral("/doc-cierre.png"));
     BalanceData bal;
     bal.periodo = QStringLiteral("Diciembre 2026");

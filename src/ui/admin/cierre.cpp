@@ -80,8 +80,7 @@ CierreData Cierre::data() const
     d.tDevol = tDevol;
     d.gFunc = gFunc;
     d.neta = neta;
-    for (const auto& m : porMetodo)
-        d.porMetodo.append({m.name, m.monto});
+    d.porMetodo = porMetodo;
     return d;
 }
 

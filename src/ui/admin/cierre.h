@@ -14,17 +14,6 @@
 
 namespace kelu {
 
-// What one payment method took in today.
-struct CierreMetodo
-{
-    QString k;
-    QString name;
-    QString icon;
-    QString color;
-    double monto = 0;
-    bool operator==(const CierreMetodo&) const = default;
-};
-
 // The day's closing ("Z"): the figures of one local calendar day, read from the lists as they are.
 struct Cierre
 {

@@ -65,7 +65,7 @@ Documento wrap(const Perfil& perfil, const QString& fallback, const QString& tit
     return doc;
 }
 
-void porMetodo(Documento& doc, const QList<MontoMetodo>& list)
+template <class Metodo> void porMetodo(Documento& doc, const QList<Metodo>& list)
 {
     if (list.isEmpty())
         return;

@@ -76,12 +76,24 @@ struct MontoMetodo
     double monto = 0;
 };
 
+// What one payment method took in on the closed day: the method's key, name, icon and colour from
+// the catalogue, and the amount. The receipt prints the name and the amount.
+struct CierreMetodo
+{
+    QString k;
+    QString name;
+    QString icon;
+    QString color;
+    double monto = 0;
+    bool operator==(const CierreMetodo&) const = default;
+};
+
 struct CierreData
 {
     QString fecha;
     int nComandas = 0;
     double tVentas = 0, tSub = 0, tIva = 0, tServ = 0, tCogs = 0, tDevol = 0, gFunc = 0, neta = 0;
-    QList<MontoMetodo> porMetodo;
+    QList<CierreMetodo> porMetodo;
 };
 
 struct BalanceData

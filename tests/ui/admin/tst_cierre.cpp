@@ -155,19 +155,30 @@ private slots:
     void printedRecord()
     {
         const double t = at(HOY, 9, 0);
-        const Cierre c = Cierre::compute({venta(t, 5, QStringLiteral("pdv"))},
+        const Cierre c = Cierre::compute({venta(t, 5, QStringLiteral("pdv")), venta(t, 2.25, QStringLiteral("zelle"))},
                                          {compra(t, QStringLiteral("funcionamiento"), 1),
                                           compra(t, QStringLiteral("ingrediente"), 9)},
                                          {}, HOY);
         const CierreData d = c.data();
         QCOMPARE(d.fecha, QStringLiteral("lunes, 15 de enero de 2024"));
-        QCOMPARE(d.nComandas, 1);
-        QCOMPARE(d.tVentas, 5.0);
+        QCOMPARE(d.nComandas, 2);
+        QCOMPARE(d.tVentas, 7.25);
         QCOMPARE(d.gFunc, 1.0);
-        QCOMPARE(d.neta, 4.0);
-        QCOMPARE(d.porMetodo.size(), 1);
-        QCOMPARE(d.porMetodo[0].name, QStringLiteral("Punto de venta"));
-        QCOMPARE(d.porMetodo[0].monto, 5.0);
+        QCOMPARE(d.neta, 6.25);
+        // Each entry: the method's key, name, icon and colour from the catalogue, and its amount.
+        QCOMPARE(d.porMetodo.size(), 2);
+        const CierreMetodo& pdv = d.porMetodo[0];
+        QCOMPARE(pdv.k, QStringLiteral("pdv"));
+        QCOMPARE(pdv.name, QStringLiteral("Punto de venta"));
+        QCOMPARE(pdv.icon, QStringLiteral("card"));
+        QCOMPARE(pdv.color, QStringLiteral("#0984E3"));
+        QCOMPARE(pdv.monto, 5.0);
+        const CierreMetodo& zelle = d.porMetodo[1];
+        QCOMPARE(zelle.k, QStringLiteral("zelle"));
+        QCOMPARE(zelle.name, QStringLiteral("Zelle"));
+        QCOMPARE(zelle.icon, QStringLiteral("banknote"));
+        QCOMPARE(zelle.color, QStringLiteral("#6C5CE7"));
+        QCOMPARE(zelle.monto, 2.25);
     }
 
     void longSpanishDate_data()

@@ -86,7 +86,8 @@ private slots:
         QVERIFY(!z.join(u'\n').contains(QStringLiteral("Devoluciones")));
         QVERIFY(!z.join(u'\n').contains(QStringLiteral("Por método de pago")));
         c.tDevol = 2;
-        c.porMetodo = {{QStringLiteral("Zelle"), 60}, {QStringLiteral("Pago Móvil"), 40}};
+        c.porMetodo = {{"zelle", QStringLiteral("Zelle"), "banknote", "#6C5CE7", 60},
+                       {"pm", QStringLiteral("Pago Móvil"), "phone", "#2ED8A3", 40}};
         const QStringList z2 = reciboCierre(c, Perfil{}).text();
         QVERIFY(z2.contains(QStringLiteral("- Devoluciones | $2.00")));
         QCOMPARE(z2.mid(z2.indexOf(QStringLiteral("Por método de pago")) + 1, 2),
