@@ -1,7 +1,9 @@
 #include "model/json.h"
 #include "ui/admin/cierre.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <ctime>
 
 using namespace kelu;
 
@@ -127,6 +129,20 @@ private slots:
 
     void dayBoundsAreLocalMidnight()
     {
+        // Four hours behind UTC: a day taken from UTC midnights would count 23:59 of yesterday
+        // (03:59 UTC today) and miss 00:00 of today.
+        const QByteArray tzBefore = qgetenv("TZ");
+        const bool hadTz = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "America/Caracas");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadTz)
+                qputenv("TZ", tzBefore);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QCOMPARE(QDateTime(HOY, QTime(0, 0)).offsetFromUtc(), -4 * 3600);
         const Cierre c = Cierre::compute({venta(at(HOY.addDays(-1), 23, 59), 5), venta(at(HOY, 0, 0), 7),
                                           venta(at(HOY.addDays(1), 0, 0), 11)},
                                          {}, {}, HOY);
