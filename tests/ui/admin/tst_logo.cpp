@@ -65,7 +65,8 @@ QByteArray chunk(const char* type, const QByteArray& data)
     return out + typed + crc;
 }
 
-// A one-bit grey PNG of side × side pixels: 18 MB of rows for 12,000, a hundred kilobytes on disk.
+// A one-bit grey PNG of side × side pixels, black above and white below: 18 MB of rows for
+// 12,000, a few kilobytes on disk.
 QByteArray hugePng(int side)
 {
     QByteArray ihdr(13, 0);
@@ -73,12 +74,12 @@ QByteArray hugePng(int side)
     qToBigEndian<quint32>(side, ihdr.data() + 4);
     ihdr[8] = 1; // bit depth
     ihdr[9] = 0; // grey
-    QByteArray row(1 + (side + 7) / 8, char(0x55));
-    row[0] = 0; // no filter
+    QByteArray black(1 + (side + 7) / 8, char(0x00)), white(black.size(), char(0xFF));
+    white[0] = 0; // no filter
     QByteArray raw;
-    raw.reserve(row.size() * side);
+    raw.reserve(black.size() * side);
     for (int y = 0; y < side; ++y)
-        raw += row;
+        raw += y < side / 2 ? black : white;
     const QByteArray zlib = qCompress(raw, 1).mid(4); // without Qt's length prefix
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", zlib) + chunk("IEND", {});
 }
@@ -137,21 +138,38 @@ private slots:
         QVERIFY(!logoDataUrl(bytes, QStringLiteral("logo.png")));
     }
 
+    void hugePictureNeverDecodedWhole_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("loaded");
+        // 4,000 × 4,000 fits the reader's allocation limit: shrunk like any other picture.
+        QTest::addRow("large") << 4000 << true;
+        // 12,000 × 12,000 would need 144 MB at one byte a pixel, over the limit: refused from its
+        // header, before any of it is decoded, and the logo stays as it was.
+        QTest::addRow("huge") << 12000 << false;
+    }
     void hugePictureNeverDecodedWhole()
     {
-        // 12,000 × 12,000 pixels, 576 MB decoded whole at four bytes a pixel: the reader either
-        // shrinks it while decoding or refuses it; it never comes back at full size.
+        QFETCH(int, side);
+        QFETCH(bool, loaded);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("enorme.png"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(hugePng(12000));
+            f.write(hugePng(side));
         }
-        QCOMPARE(QImageReader(path).size(), QSize(12000, 12000));
-        QCOMPARE(decoded(logoDataUrl(hugePng(1000), QStringLiteral("a.png")).value()).size(), QSize(200, 200));
-        if (const auto url = cargarLogo(path))
-            QCOMPARE(decoded(*url).size(), QSize(200, 200));
+        QCOMPARE(QImageReader(path).size(), QSize(side, side));
+        const auto url = cargarLogo(path);
+        QCOMPARE(url.has_value(), loaded);
+        if (!loaded)
+            return;
+        QVERIFY(url->startsWith(QLatin1String("data:image/png;base64,")));
+        const QImage image = decoded(*url);
+        QCOMPARE(image.size(), QSize(200, 200));
+        // The whole picture shrunk, not a corner of it: black above, white below, opaque.
+        QCOMPARE(image.pixelColor(100, 40), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(100, 160), QColor(Qt::white));
     }
 
     void missingFileIsRefused()
