@@ -1,6 +1,9 @@
 #include "store/key_catalog.h"
+#include "store/store.h"
 #include "ui/admin/admin_state.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelu;
@@ -189,7 +192,9 @@ private slots:
         QTest::addColumn<QSize>("stored");
         QTest::addRow("wide") << QSize(1000, 500) << QSize(200, 100);
         QTest::addRow("small, never enlarged") << QSize(120, 80) << QSize(120, 80);
-        QTest::addRow("tall, half rounded up") << QSize(333, 1000) << QSize(67, 200);
+        QTest::addRow("tall, 66.6 rounded") << QSize(333, 1000) << QSize(67, 200);
+        QTest::addRow("an exact half rounds up") << QSize(400, 5) << QSize(200, 3);
+        QTest::addRow("another exact half") << QSize(201, 400) << QSize(101, 200);
         QTest::addRow("square at the bound") << QSize(200, 200) << QSize(200, 200);
         QTest::addRow("huge") << QSize(12000, 12000) << QSize(200, 200);
         QTest::addRow("a thin strip keeps one pixel") << QSize(5000, 1) << QSize(200, 1);
@@ -211,6 +216,45 @@ private slots:
         }
         QCOMPARE(keys, (QStringList{"kelu_ings", "kelu_platos", "kelu_ventas", "kelu_compras", "kelu_mesas",
                                     "kelu_devoluciones"}));
+
+        // On a store holding every key: the six go in one write, everything else stays byte for byte.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kelu.db"));
+        const QMap<QString, std::string> kept{
+            {keys::theme, R"("light")"},
+            {keys::taxcfg, R"({"ivaOn":true,"ivaPct":"","servOn":false,"servPct":10})"},
+            {keys::perfil, R"({"nombre":"La Esquina","rif":"","tel":"","dir":"","logo":"data:image/png;base64,AAAA"})"},
+            {keys::empaque, R"({"modo":"costo","precio":0.5})"},
+            {keys::bcv, "41.5"},
+            {keys::finanzas, R"({"margenManual":"30","semaforo":{"amarillo":50,"verde":60}})"},
+            {keys::gastosfijos, R"([{"id":1,"desc":"Alquiler","monto":300}])"},
+            {keys::pin, "2580"},
+        };
+        {
+            Store s(path);
+            for (const auto key : RESET_KEYS)
+                s.setText(key, R"([{"id":1}])");
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                s.setText(it.key(), it.value());
+            s.flush();
+            QCoreApplication::processEvents();
+            QSignalSpy written(&s, &Store::written);
+            s.write(resetOps());
+            s.flush();
+            QTRY_COMPARE(written.size(), 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(written.size(), 1);
+            QStringList deleted = written[0][0].toStringList();
+            deleted.sort();
+            QCOMPARE(deleted, (QStringList{"kelu_compras", "kelu_devoluciones", "kelu_ings", "kelu_mesas",
+                                           "kelu_platos", "kelu_ventas"}));
+        }
+        Store again(path);
+        QStringList left = again.keys();
+        left.sort();
+        QCOMPARE(left, QStringList(kept.keys()));
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            QCOMPARE(again.text(it.key()).value_or("<absent>"), it.value());
     }
 };
 
