@@ -557,6 +557,36 @@ private slots:
         QVERIFY(f->find<QLabel>(QStringLiteral("invIngLabel"))->text().contains(QStringLiteral("<b>$0.00</b>")));
     }
 
+    void returnsRowShowsOnADayWithReturns()
+    {
+        f->start();
+        Venta v;
+        v.ts = at(13, 0);
+        v.total = 10;
+        v.cost = 4;
+        v.method = QStringLiteral("pm");
+        f->app().data().ventas.set(one(v));
+        Devolucion dv;
+        dv.id = QStringLiteral("1-1");
+        dv.ts = at(14, 0);
+        dv.cost = 1.5;
+        dv.qty = 2;
+        Devolucion ayer = dv; // another day's return stays out
+        ayer.id = QStringLiteral("2-1");
+        ayer.ts = at(14, 0) - 24 * 3600 * 1000.0;
+        f->app().data().devoluciones.set({share(dv), share(ayer)});
+        f->openAdmin();
+        const QStringList expected{"Subtotal (sin cargos) | $10.00", "IVA cobrado | $0.00", "Servicio cobrado | $0.00",
+                                   "-----", "Total ventas | $10.00", "− Costo de ingredientes | $4.00",
+                                   "− Devoluciones (ya preparadas) | $3.00", "− Gastos de funcionamiento | $0.00",
+                                   "=====", "= Ganancia neta | $3.00"};
+        QCOMPARE(f->find(QStringLiteral("cierreCard"))->findChild<CierreFilas*>()->lines(), expected);
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        auto* dialog = f->find(QStringLiteral("cierreDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<CierreFilas*>()->lines(), expected);
+    }
+
 private:
     std::unique_ptr<AdminFixture> f;
 };
