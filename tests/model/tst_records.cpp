@@ -45,6 +45,7 @@ private slots:
                               << R"({"id":1,"name":"Mesa 1","seats":4,"state":"ocupada","cuenta":[{"id":2,"name":"Tequeños","emoji":"🧀","price":5,"qty":3}]})";
         QTest::addRow("devolucion") << "dev"
                                     << R"({"id":"1700-2","ts":1700,"name":"Tequeños","emoji":"🧀","qty":1,"price":5,"cost":1.25,"origen":"Mesa 1"})";
+        QTest::addRow("devolucion without ts") << "dev" << R"({"id":"1700-2","cost":1.25})";
         QTest::addRow("gasto fijo") << "gf" << R"({"id":9,"desc":"Alquiler","monto":300})";
         QTest::addRow("taxcfg cleared") << "tax" << R"({"ivaPct":"","ivaOn":true,"servPct":10,"servOn":false})";
         QTest::addRow("empaque") << "emp" << R"({"modo":"costo","precio":0.5})";
@@ -100,6 +101,9 @@ private slots:
         const Devolucion d = Devolucion::fromJson(parseJson(R"({"id":"1-2","name":"X"})"));
         QCOMPARE(d.qty, 1);
         QCOMPARE(d.perdida(), 0.0);
+        QCOMPARE(d.ts, 0.0);
+        QVERIFY(!d.hasTs);
+        QVERIFY(Devolucion::fromJson(parseJson(R"({"ts":0})")).hasTs);
 
         // A stored setting reads a missing or non-number field as 0 and a missing switch as off; the
         // catalogue's defaults belong to a setting that is not stored at all.

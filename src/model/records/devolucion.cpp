@@ -9,7 +9,9 @@ template <class J> Devolucion readDevolucion(const J& j)
 {
     Devolucion d;
     d.id = strField(j, "id");
-    d.ts = numField(j, "ts");
+    const auto ts = optNumField(j, "ts");
+    d.ts = ts.value_or(0);
+    d.hasTs = ts.has_value();
     d.name = strField(j, "name");
     d.emoji = strField(j, "emoji");
     d.qty = intField(j, "qty", 1);

@@ -11,6 +11,8 @@ struct Devolucion
 {
     QString id; // "<ms>-<dish id>"
     double ts = 0;
+    bool hasTs = true; // false for a stored return without a readable "ts" (the closing counts it as
+                       // the epoch, the period balance as now)
     QString name;
     QString emoji;
     std::int64_t qty = 1;

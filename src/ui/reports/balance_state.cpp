@@ -117,7 +117,7 @@ void BalanceState::build(const Lista<Venta>& ventas, const Lista<Devolucion>& de
         p.ventas.append(v.get());
     }
     for (const auto& d : devoluciones) {
-        Periodo& p = periodFor(d->ts);
+        Periodo& p = periodFor(d->hasTs ? d->ts : nowMs);
         p.devol += d->perdida();
     }
     std::sort(m_periodos.begin(), m_periodos.end(), [](const Periodo& a, const Periodo& b) { return a.key > b.key; });

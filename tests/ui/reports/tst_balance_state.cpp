@@ -1,4 +1,5 @@
 #include "money_fixture.h"
+#include "model/json.h"
 #include "ui/reports/balance_state.h"
 
 #include <QTest>
@@ -171,6 +172,28 @@ private slots:
         s.build({share(v)}, {}, NOW);
         QCOMPARE(s.actualLabel(), QStringLiteral("Hoy"));
         QCOMPARE(itemsText(*s.recientes()[0]), QStringLiteral("2× Arepa, 1× Jugo de parchita"));
+    }
+
+    void returnWithoutTimeIsNow_data()
+    {
+        QTest::addColumn<bool>("porMes");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addRow("by day") << false << QStringList{"2025-02-05", "2025-02-03"};
+        QTest::addRow("by month") << true << QStringList{"2025-02"};
+    }
+    void returnWithoutTimeIsNow()
+    {
+        QFETCH(bool, porMes);
+        QFETCH(QStringList, keys);
+        // As stored: no "ts" at all. It joins the current period, never one of 1970.
+        const Devolucion sinTs = Devolucion::fromJson(parseJson(R"({"id":"x-1","cost":1.2,"qty":2})"));
+        QVERIFY(!sinTs.hasTs);
+        BalanceState s;
+        s.setModo(porMes ? BalanceState::Modo::Mes : BalanceState::Modo::Dia);
+        s.build({venta(at(2025, 2, 3, 13), 10, 4)}, {share(sinTs)}, NOW);
+        QCOMPARE(::keys(s), keys);
+        QCOMPARE(s.actual().devol, 2.4);
+        QCOMPARE(s.actualLabel(), porMes ? QStringLiteral("Febrero de 2025") : QStringLiteral("Hoy"));
     }
 };
 
