@@ -77,9 +77,6 @@ Balance::Balance(AppData& data, PrintService& print, bool narrow, QWidget* paren
     m_rows = new PeriodRows(m_state);
     m_scroll->setWidget(m_rows);
     list->body()->addWidget(m_scroll);
-    m_sinPeriodos = label(QStringLiteral("Aún no hay ventas ni devoluciones registradas."), "sub", list);
-    m_sinPeriodos->setObjectName(QStringLiteral("sinPeriodosLabel"));
-    list->body()->addWidget(m_sinPeriodos);
     connect(m_rows, &PeriodRows::elegido, this, &Balance::elegir);
 
     auto* metodos = new Card(this);
@@ -148,7 +145,6 @@ void Balance::rebuild()
     m_rowsTitle->setText(QStringLiteral("Ventas por ") + (dia ? QStringLiteral("día") : QStringLiteral("mes")));
     m_rows->refresh();
     m_scroll->setVisible(m_rows->rowCount() > 0);
-    m_sinPeriodos->setVisible(m_rows->rowCount() == 0);
     m_scroll->setFixedHeight(std::clamp(m_rows->rowCount() * PeriodRows::ROW_HEIGHT, PeriodRows::ROW_HEIGHT,
                                         LIST_MAX_HEIGHT));
     refreshChosen();

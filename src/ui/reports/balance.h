@@ -43,7 +43,6 @@ private:
     KpiTiles* m_tiles;
     QLabel* m_rowsTitle;
     QScrollArea* m_scroll;
-    QLabel* m_sinPeriodos;
     PeriodRows* m_rows;
     Filas* m_metodos;
     Filas* m_comandas;

@@ -267,6 +267,12 @@ private slots:
         QCOMPARE(find<QPushButton>(QStringLiteral("imprimirButton"))->text(), QStringLiteral("🖨️ Imprimir día"));
         QCOMPARE(find<Filas>(QStringLiteral("metodosFilas"))->empty(), QStringLiteral("Sin ventas en este período."));
         QCOMPARE(find<Filas>(QStringLiteral("comandasFilas"))->empty(), QStringLiteral("Nada aquí todavía."));
+        // The period list has no rows and no text of its own: only its title.
+        QStringList listTexts;
+        for (auto* l : find(QStringLiteral("periodosCard"))->findChildren<QLabel*>())
+            if (l->isVisible())
+                listTexts << l->text();
+        QCOMPARE(listTexts, QStringList{QStringLiteral("Ventas por día")});
         const auto tiles = find<KpiTiles>(QStringLiteral("kpiTiles"))->tiles();
         QCOMPARE(tiles.size(), 3);
         QCOMPARE(tiles[1].small, QStringLiteral("0% de ventas"));
