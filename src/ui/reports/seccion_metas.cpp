@@ -3,7 +3,6 @@
 #include "model/clock.h"
 #include "model/money.h"
 #include "ui/frame/app_data.h"
-#include "ui/frame/number_field.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -31,6 +30,15 @@ QLineEdit* field(const QString& name, const QString& placeholder, QWidget* paren
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setPlaceholderText(placeholder);
+    return e;
+}
+
+// The section's number boxes keep whatever is typed: the figures read it as they are told to, and
+// a text that reads no number is never marked or refused.
+QLineEdit* numberBox(const QString& name, const QString& placeholder, QWidget* parent)
+{
+    auto* e = field(name, placeholder, parent);
+    e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return e;
 }
 
@@ -111,8 +119,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     form->addWidget(label(QStringLiteral("Nuevo costo fijo"), "label", fijos), 0, 0);
     form->addWidget(label(QStringLiteral("Monto"), "label", fijos), 0, 1);
     m_desc = field(QStringLiteral("fijoDescEdit"), QStringLiteral("Ej: Alquiler del local"), fijos);
-    m_monto = field(QStringLiteral("fijoMontoEdit"), QStringLiteral("0"), fijos);
-    numberField(m_monto);
+    m_monto = numberBox(QStringLiteral("fijoMontoEdit"), QStringLiteral("0"), fijos);
     m_monto->setMaximumWidth(120);
     auto* agregar = button(QStringLiteral("＋ Agregar"), "accent", fijos);
     agregar->setObjectName(QStringLiteral("agregarFijoButton"));
@@ -141,8 +148,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     pe->setObjectName(QStringLiteral("equilibrioCard"));
     auto* ph = header(label(QStringLiteral("⚖️ Punto de equilibrio"), "h2", pe), pe);
     ph->addWidget(label(QStringLiteral("Margen"), "label", pe));
-    m_margen = field(QStringLiteral("margenEdit"), QString(), pe);
-    numberField(m_margen);
+    m_margen = numberBox(QStringLiteral("margenEdit"), QString(), pe);
     m_margen->setFixedWidth(64);
     m_margen->setAlignment(Qt::AlignRight);
     ph->addWidget(m_margen);
@@ -204,8 +210,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     meta->setObjectName(QStringLiteral("metaCard"));
     meta->body()->addWidget(label(QStringLiteral("💰 ¿Cuánto quieres ganar?"), "h2", meta));
     meta->body()->addWidget(label(QStringLiteral("Ganancia que quieres al mes ($)"), "label", meta));
-    m_meta = field(QStringLiteral("metaEdit"), QStringLiteral("Ej: 500"), meta);
-    numberField(m_meta);
+    m_meta = numberBox(QStringLiteral("metaEdit"), QStringLiteral("Ej: 500"), meta);
     meta->body()->addWidget(m_meta);
     m_metaFiguras = new QWidget(meta);
     auto* mf = new QHBoxLayout(m_metaFiguras);
@@ -246,10 +251,8 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     th->setVerticalSpacing(4);
     th->addWidget(label(QStringLiteral("🟡 Amarillo desde"), "label", sem), 0, 0);
     th->addWidget(label(QStringLiteral("🟢 Verde desde"), "label", sem), 0, 1);
-    m_amarillo = field(QStringLiteral("amarilloEdit"), QString(), sem);
-    m_verde = field(QStringLiteral("verdeEdit"), QString(), sem);
-    numberField(m_amarillo);
-    numberField(m_verde);
+    m_amarillo = numberBox(QStringLiteral("amarilloEdit"), QString(), sem);
+    m_verde = numberBox(QStringLiteral("verdeEdit"), QString(), sem);
     m_amarillo->setText(thresholdText(m_state.fin.amarillo));
     m_verde->setText(thresholdText(m_state.fin.verde));
     th->addWidget(m_amarillo, 1, 0);

@@ -257,6 +257,29 @@ private slots:
         QCOMPARE(f.verde, 0.0);
     }
 
+    void goalBoxesTakeAnyTextAndMarkNothing()
+    {
+        reportes();
+        for (const char* name : {"fijoMontoEdit", "margenEdit", "metaEdit", "amarilloEdit", "verdeEdit"}) {
+            type(name, QStringLiteral("abc"));
+            auto* e = find<QLineEdit>(QString::fromLatin1(name));
+            QCOMPARE(e->text(), QStringLiteral("abc")); // nothing refused as typed
+            QVERIFY2(!e->property("invalid").toBool(), name); // nor marked
+        }
+        // The margin box stores its text; read as a number it is none, so the red message shows.
+        QCOMPARE(m_app->data().openFinanzas().margenManual.value_or(QString()), QStringLiteral("abc"));
+        QVERIFY(shown("margenMaloLabel"));
+        QVERIFY(!shown("ventasNecLabel"));
+        // An unreadable threshold stores 0.
+        QCOMPARE(m_app->data().openFinanzas().amarillo, 0.0);
+        QCOMPARE(m_app->data().openFinanzas().verde, 0.0);
+        // An unreadable amount adds nothing and says nothing.
+        type("fijoDescEdit", QStringLiteral("Alquiler"));
+        click("agregarFijoButton");
+        QVERIFY(m_app->data().gastosFijos().empty());
+        QCOMPARE(find<QLineEdit>(QStringLiteral("fijoDescEdit"))->text(), QStringLiteral("Alquiler"));
+    }
+
     void balanceEmpty()
     {
         QList<Documento> printed;
