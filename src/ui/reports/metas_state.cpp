@@ -43,8 +43,9 @@ std::optional<double> MetasState::pe() const
 
 double MetasState::gDeseada() const
 {
+    // Any leading number; only one too long for a double (an infinity) counts as none.
     const auto n = leadingNumber(meta);
-    return n && plausible(*n) ? *n : 0;
+    return n && std::isfinite(*n) ? *n : 0;
 }
 
 std::optional<double> MetasState::ventasNec() const

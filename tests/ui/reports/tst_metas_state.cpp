@@ -95,6 +95,13 @@ private slots:
         QVERIFY(!s.ventasNec());
         s.meta = QString();
         QVERIFY(!s.ventasNec());
+        // Any leading number counts, however large; a run of digits beyond a double's range reads none.
+        s.meta = QStringLiteral("2000000000");
+        QCOMPARE(s.gDeseada(), 2e9);
+        QCOMPARE(*s.ventasNec(), (1200 + 2e9) / 0.4);
+        s.meta = QString(400, QLatin1Char('9'));
+        QCOMPARE(s.gDeseada(), 0.0);
+        QVERIFY(!s.ventasNec());
     }
 
     void badMargins_data()
