@@ -3,6 +3,7 @@
 #include "model/money.h"
 #include "ui/reports/finance.h"
 
+#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -136,8 +137,16 @@ std::optional<Lista<GastoFijo>> MetasState::agregar(const QString& desc, const Q
     const auto m = readField(monto);
     if (d.isEmpty() || !m || !(*m > 0))
         return std::nullopt;
+    // Two added within one millisecond would share an id, and removing one would remove both:
+    // the next free millisecond instead.
+    QSet<std::int64_t> taken;
+    for (const auto& f : fijos)
+        taken.insert(f->id);
+    std::int64_t id = nowMs;
+    while (taken.contains(id))
+        ++id;
     GastoFijo g;
-    g.id = nowMs;
+    g.id = id;
     g.desc = d;
     g.monto = *m;
     Lista<GastoFijo> next = fijos;

@@ -185,6 +185,27 @@ private slots:
         }
     }
 
+    void fixedCostsAddedInOneMillisecondGetTheirOwnIds()
+    {
+        const std::int64_t ms = 1765800000000;
+        MetasState s;
+        s.fijos = {fijo(ms, "Sueldos", 400), fijo(ms + 1, "Luz", 30)};
+        auto next = s.agregar(QStringLiteral("Alquiler"), QStringLiteral("800"), ms);
+        QVERIFY(next);
+        QCOMPARE(next->back()->id, ms + 2); // the next free millisecond
+        s.fijos = *next;
+        next = s.agregar(QStringLiteral("Gas"), QStringLiteral("20"), ms);
+        QVERIFY(next);
+        QCOMPARE(next->back()->id, ms + 3);
+        // Removing one removes only that one.
+        s.fijos = *next;
+        const auto left = s.quitar(ms + 2);
+        QCOMPARE(left.size(), 3u);
+        QCOMPARE(left[2]->desc, QStringLiteral("Gas"));
+        // A free millisecond is taken as it is.
+        QCOMPARE(s.agregar(QStringLiteral("Agua"), QStringLiteral("5"), ms + 10)->back()->id, ms + 10);
+    }
+
     void removeFixedCost()
     {
         MetasState s;
