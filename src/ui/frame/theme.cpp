@@ -121,6 +121,7 @@ QLabel[role="sub"] { color: @text3; font-size: 14px; }
 QLabel[role="label"] { color: @text3; font-size: 12px; font-weight: 600; }
 QLabel[role="hint"] { color: @text4; font-size: 12px; }
 QLabel[role="body"] { color: @text2; font-size: 14px; }
+QLabel[role="strong"] { color: @text; font-size: 14px; font-weight: 700; }
 QLabel[role="figure"] { font-family: "Outfit"; font-weight: 800; font-size: 28px; }
 QLabel[role="brand"] { font-family: "Outfit"; font-weight: 900; font-size: 20px; color: @text; letter-spacing: 1px; }
 QLabel[role="brandsub"] { color: @accent; font-size: 9px; font-weight: 700; letter-spacing: 1.5px; }

@@ -47,12 +47,12 @@ Balance::Balance(AppData& data, PrintService& print, bool narrow, QWidget* paren
     connect(m_dia, &QPushButton::clicked, this, [this] { setModo(BalanceState::Modo::Dia); });
     connect(m_mes, &QPushButton::clicked, this, [this] { setModo(BalanceState::Modo::Mes); });
 
+    // "Período: " and the label in bold, read as one phrase: one size, the label in the text colour.
     auto* periodo = new QHBoxLayout;
-    periodo->setSpacing(8);
-    periodo->addWidget(label(QStringLiteral("Período:"), "body", this));
-    m_periodo = label(QString(), "body", this);
+    periodo->setSpacing(0);
+    periodo->addWidget(label(QStringLiteral("Período: "), "body", this));
+    m_periodo = label(QString(), "strong", this);
     m_periodo->setObjectName(QStringLiteral("periodoLabel"));
-    m_periodo->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 16px;"));
     periodo->addWidget(m_periodo);
     periodo->addStretch();
     m_imprimir = button(QString(), "secondary", this);

@@ -37,14 +37,27 @@ QRectF bar(double x, double w, double base, double y)
 
 void roundedTop(QPainter& p, const QRectF& r, bool down)
 {
-    // Rounded at the free end, square where it stands on the baseline.
-    // One filled shape, so that a translucent bar has no darker overlap.
+    // Rounded at the free end, square where it stands on the baseline: one outline, so that a
+    // translucent bar has no darker overlap and its antialiased sides run even from end to end.
     const double rad = std::min(4.0, std::min(r.width(), r.height()) / 2);
+    const double l = r.left(), rt = r.right(), t = r.top(), b = r.bottom(), d = 2 * rad;
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addRoundedRect(r, rad, rad);
-    path.addRect(down ? QRectF(r.left(), r.top(), r.width(), r.height() / 2)
-                      : QRectF(r.left(), r.center().y(), r.width(), r.height() / 2));
+    if (down) {
+        path.moveTo(l, t);
+        path.lineTo(rt, t);
+        path.lineTo(rt, b - rad);
+        path.arcTo(QRectF(rt - d, b - d, d, d), 0, -90);
+        path.lineTo(l + rad, b);
+        path.arcTo(QRectF(l, b - d, d, d), 270, -90);
+    } else {
+        path.moveTo(l, b);
+        path.lineTo(l, t + rad);
+        path.arcTo(QRectF(l, t, d, d), 180, -90);
+        path.lineTo(rt - rad, t);
+        path.arcTo(QRectF(rt - d, t, d, d), 90, -90);
+        path.lineTo(rt, b);
+    }
+    path.closeSubpath();
     p.drawPath(path);
 }
 } // namespace
