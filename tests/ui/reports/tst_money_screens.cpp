@@ -2,6 +2,7 @@
 #include "model/clock.h"
 #include "money_fixture.h"
 #include "store/key_catalog.h"
+#include "ui/frame/theme.h"
 #include "ui/reports/balance.h"
 #include "ui/reports/charts.h"
 #include "ui/reports/period_rows.h"
@@ -315,6 +316,17 @@ private slots:
         m_app->print().setBackend([&printed](const Documento& doc) { printed.append(doc); });
         auto* b = balance();
         QCOMPARE(text("periodoLabel"), QStringLiteral("Hoy"));
+        // "Período: " and the label read as one phrase: the label bold, in the text colour, right after.
+        auto* periodo = find<QLabel>(QStringLiteral("periodoLabel"));
+        QVERIFY(periodo->font().weight() >= QFont::Bold);
+        QCOMPARE(periodo->palette().color(QPalette::WindowText), Theme::current().text);
+        QLabel* prefix = nullptr;
+        for (auto* l : periodo->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->text().startsWith(QStringLiteral("Período")))
+                prefix = l;
+        QVERIFY(prefix);
+        QCOMPARE(prefix->text(), QStringLiteral("Período: "));
+        QVERIFY(periodo->x() - (prefix->x() + prefix->width()) <= 2);
         auto* rows = b->rows();
         QCOMPARE(rows->rowCount(), 3);
         QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(1).center());
