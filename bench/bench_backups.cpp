@@ -1,7 +1,9 @@
 // Backup export, import and restore at the sizes of a busy restaurant. Each reports its time from
-// the click to the data stored (and, for import and restore, the restart of the interface, without
-// the 900 ms the import's message stays on screen), and the longest stretch the interface thread
-// could not paint ("ui_gap_ms").
+// the click to the data stored ("stored_ms"; for import and restore, the restart of the interface
+// apart, "restart_ms", without the 900 ms the import's message stays on screen), the longest
+// stretch the interface thread could not paint ("ui_gap_ms"), and the processor time of the
+// interface thread ("ui_cpu_ms") and of the whole program ("cpu_ms") until stored: on a loaded
+// machine the wall times stretch, these do not.
 #include "host/backup_service.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 using namespace kelu;
 
@@ -58,10 +61,25 @@ double runUntil(const bool& done)
     QObject::connect(&tick, &QTimer::timeout, [&] { gap = std::max(gap, since.restart()); });
     tick.start();
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gap = std::max(gap, since.elapsed());
     return static_cast<double>(gap);
 }
+
+double cpuMs(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Processor time of the interface thread and of the program over a stretch.
+struct CpuSpan
+{
+    double ui0 = cpuMs(CLOCK_THREAD_CPUTIME_ID), all0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    double ui() const { return cpuMs(CLOCK_THREAD_CPUTIME_ID) - ui0; }
+    double all() const { return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - all0; }
+};
 
 struct Fixture
 {
@@ -90,16 +108,21 @@ struct Fixture
 void BM_Export(benchmark::State& st)
 {
     Fixture f(dir().filePath(QStringLiteral("copias-e")));
-    double gap = 0;
+    double gap = 0, ui = 0, all = 0;
     for (auto _ : st) {
         bool done = false;
         auto c = QObject::connect(f.state.get(), &RespaldoState::finished, [&] { done = true; });
+        const CpuSpan cpu;
         f.state->exportTo(dir().filePath(QStringLiteral("export.json")), 0);
         gap = std::max(gap, runUntil(done));
+        ui += cpu.ui();
+        all += cpu.all();
         QObject::disconnect(c);
         if (!f.state->messageOk()) st.SkipWithError("export failed");
     }
     st.counters["ui_gap_ms"] = gap;
+    st.counters["ui_cpu_ms"] = benchmark::Counter(ui, benchmark::Counter::kAvgIterations);
+    st.counters["cpu_ms"] = benchmark::Counter(all, benchmark::Counter::kAvgIterations);
     st.counters["MB"] =
         static_cast<double>(QFileInfo(dir().filePath(QStringLiteral("export.json"))).size()) / 1e6;
 }
@@ -127,7 +150,7 @@ void replaceRound(benchmark::State& st, bool fromPanel)
                 ? QDir(copias).entryList({QStringLiteral("kelu-comida-*")}, QDir::Files, QDir::Name).last()
                 : dir().filePath(QStringLiteral("import.json"));
     }
-    double gap = 0;
+    double gap = 0, ui = 0, all = 0;
     int n = 0;
     for (auto _ : st) {
         st.PauseTiming();
@@ -138,11 +161,14 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         const auto t0 = std::chrono::steady_clock::now();
         bool stored = false;
         auto c = QObject::connect(f.state.get(), &RespaldoState::finished, [&] { stored = true; });
+        const CpuSpan cpu;
         if (fromPanel)
             f.state->restaurarCopia(source);
         else
             f.state->importFrom(source);
         gap = std::max(gap, runUntil(stored));
+        ui += cpu.ui();
+        all += cpu.all();
         QObject::disconnect(c);
         const double toStored = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!fromPanel && !f.state->messageOk()) st.SkipWithError("import failed");
@@ -152,12 +178,16 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         restart.start();
         gap = std::max(gap, runUntil(f.restarted));
         const double restartMs = static_cast<double>(restart.elapsed()) - (fromPanel ? 0 : IMPORT_RESTART_MS);
+        // The copy of the new data taken after the restart is not part of the round.
+        f.p.backups().waitWritten();
         st.ResumeTiming();
         st.counters["stored_ms"] = toStored * 1000;
         st.counters["restart_ms"] = restartMs;
         st.SetIterationTime(toStored + restartMs / 1000);
     }
     st.counters["ui_gap_ms"] = gap;
+    st.counters["ui_cpu_ms"] = benchmark::Counter(ui, benchmark::Counter::kAvgIterations);
+    st.counters["cpu_ms"] = benchmark::Counter(all, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Import(benchmark::State& st)

@@ -8,6 +8,7 @@
 #include <QUtf8StringView>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #ifdef _WIN32
@@ -153,13 +154,30 @@ void BackupService::removeStaleTemps() const
 
 Answer<QByteArray> BackupService::backup_read_utf8(const QString& name) const
 {
+    return backup_read_utf8(name, std::numeric_limits<qint64>::max());
+}
+
+Answer<QByteArray> BackupService::backup_read_utf8(const QString& name, qint64 maxBytes) const
+{
     const auto path = filePath(name);
     if (!path.isOk())
         return Answer<QByteArray>::fail(path.error());
     QFile f(path.value());
     if (!f.open(QIODevice::ReadOnly))
         return Answer<QByteArray>::fail(f.errorString());
-    QByteArray bytes = f.readAll();
+    if (f.size() > maxBytes)
+        return Answer<QByteArray>::fail(QLatin1String(kTooLarge));
+    // Read in pieces: a file that grows meanwhile still stops at the bound.
+    QByteArray bytes;
+    bytes.reserve(f.size());
+    for (;;) {
+        const QByteArray piece = f.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        if (piece.size() > maxBytes - bytes.size())
+            return Answer<QByteArray>::fail(QLatin1String(kTooLarge));
+        bytes.append(piece);
+    }
     if (f.error() != QFileDevice::NoError)
         return Answer<QByteArray>::fail(f.errorString());
     if (!QUtf8StringView(bytes).isValidUtf8())

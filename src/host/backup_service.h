@@ -30,6 +30,8 @@ public:
     Answer<QString> backup_read(const QString& name) const;
     // The same as UTF-8 bytes, without a second copy of a large backup.
     Answer<QByteArray> backup_read_utf8(const QString& name) const;
+    // The same, refusing (kTooLarge) a file of more than maxBytes without reading it whole.
+    Answer<QByteArray> backup_read_utf8(const QString& name, qint64 maxBytes) const;
     Answer<QStringList> backup_list() const;
     Answer<Nothing> backup_delete(const QString& name) const;
 
@@ -49,6 +51,7 @@ private:
 };
 
 inline const char* const kInvalidName = "nombre de copia invalido";
+inline const char* const kTooLarge = "copia demasiado grande";
 // Unfinished writes; the leading "." keeps them out of every safe name.
 inline const char* const kTempPrefix = ".tmp-";
 

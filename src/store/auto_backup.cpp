@@ -2,6 +2,7 @@
 
 #include "key_catalog.h"
 #include "model/clock.h"
+#include "model/json_view.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -93,6 +94,65 @@ void escapeInto(std::string& out, std::string_view text)
 
 } // namespace
 
+namespace {
+
+// What the newest copy must match for a new one to be skipped. Only our own data is compared, so a
+// fast digest will do; the stored texts are fed as they are, never assembled.
+QByteArray dataDigest(const StoreDb::Snapshot& data)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto& [key, entry] : data) { // in key order, as the store keeps them
+        h.addData(key.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+        eachPiece(*entry, [&h](std::string_view piece) {
+            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        });
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return h.result();
+}
+
+// The same digest for a backup file's text; empty when it is not a backup.
+QByteArray dataDigest(std::string_view file)
+{
+    const JsonDoc doc(file);
+    const JsonNode data = doc.root().field("data");
+    if (!data.is_object())
+        return {};
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
+        std::string key = m.key();
+        if (m.is_string() && QString::fromStdString(key).startsWith(KELU_PREFIX))
+            texts.emplace_back(std::move(key), m.str());
+    }
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto& [k, v] : texts) {
+        h.addData(QByteArrayView(k.data(), static_cast<qsizetype>(k.size())));
+        h.addData(QByteArrayView("\0", 1));
+        h.addData(QByteArrayView(v.data(), static_cast<qsizetype>(v.size())));
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return h.result();
+}
+
+// The name itself, or, when a file already has it (two copies in one second), the same stamp with
+// "_02", "_03"… so that no copy replaces another and the names still sort oldest first.
+QString freeName(const QString& name, const QStringList& listing)
+{
+    if (!listing.contains(name))
+        return name;
+    const QString base = name.chopped(5); // without ".json"
+    for (int n = 2; n < 100; ++n) {
+        const QString next = base + QStringLiteral("_%1.json").arg(n, 2, 10, QLatin1Char('0'));
+        if (!listing.contains(next))
+            return next;
+    }
+    return {};
+}
+
+} // namespace
+
 QByteArray backupDataHash(const StoreDb::Snapshot& data)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -163,15 +223,16 @@ std::string backupContent(std::int64_t ts, const StoreDb& db)
     return b.data().toStdString();
 }
 
-bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const QString& name, std::int64_t ts,
-                             const StoreDb::Snapshot& data, const QStringList& damaged)
+bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const QString& stampName, std::int64_t ts,
+                             const StoreDb::Snapshot& data, const QStringList& damaged,
+                             const std::function<bool()>& proceed)
 {
-    const QByteArray hash = backupDataHash(data);
+    const QByteArray hash = dataDigest(data);
     // A copy that would hold exactly what the newest one holds is not written: restarts and idle
     // saves must not push the older, different copies out of the fifteen.
     auto listing = service.backup_list();
     // Only names this program writes count as the newest copy: "kelu-comida-old.json" sorts last.
-    static const QRegularExpression stamped(QStringLiteral("^kelu-comida-\\d{8}-\\d{6}\\.json$"));
+    static const QRegularExpression stamped(QStringLiteral("^kelu-comida-\\d{8}-\\d{6}(_\\d{2})?\\.json$"));
     QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
     names = names.filter(stamped);
     const QString newest = names.isEmpty() ? QString() : names.last();
@@ -179,14 +240,16 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
         last.name = newest;
         last.hash.clear();
         const auto text = service.backup_read_utf8(newest);
-        if (text.isOk()) {
-            const Json j = parseJson(std::string_view(text.value().constData(), static_cast<std::size_t>(text.value().size())));
-            if (j.is_object() && j.contains("data") && j["data"].is_object())
-                last.hash = backupDataHash(j["data"]);
-        }
+        if (text.isOk())
+            last.hash = dataDigest(std::string_view(text.value().constData(), static_cast<std::size_t>(text.value().size())));
     }
     if (!newest.isEmpty() && last.name == newest && last.hash == hash)
         return true;
+    if (proceed && !proceed())
+        return false;
+    const QString name = freeName(stampName, listing.isOk() ? listing.value() : QStringList{});
+    if (name.isEmpty())
+        return false;
     if (!service.backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); }).isOk())
         return false;
     last.name = name;
@@ -266,6 +329,11 @@ void AutoBackup::waitWritten()
 
 void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
 {
+    doBackupWhen({}, std::move(done), context);
+}
+
+void AutoBackup::doBackupWhen(std::shared_future<bool> go, std::function<void(bool)> done, QObject* context)
+{
     if (!m_service) {
         if (done)
             done(false);
@@ -282,8 +350,17 @@ void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
     m_timer.stop();
     const std::int64_t ts = Clock::nowMs();
     const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
-    onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged](
-                   const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged); },
+    std::function<bool()> proceed;
+    if (go.valid())
+        proceed = [go] {
+            try {
+                return go.get();
+            } catch (...) {
+                return false; // abandoned
+            }
+        };
+    onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged, proceed](
+                   const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged, proceed); },
                std::move(answer));
 }
 

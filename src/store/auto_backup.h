@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace kelu {
@@ -48,6 +49,11 @@ public:
     // done, if given, gets true when the file was written and the folder listed (or when the newest
     // copy already holds the same data); with a context, only while the context still exists.
     void doBackup(std::function<void(bool)> done = {}, QObject* context = nullptr);
+    // The same, but the file is written only once go gives true (it is waited for on the backup
+    // thread, after the snapshot is taken and compared with the newest copy); false, or a go that
+    // is abandoned, answers false with nothing written. go must be settled without the interface
+    // thread, which may be waiting for the backups.
+    void doBackupWhen(std::shared_future<bool> go, std::function<void(bool)> done, QObject* context = nullptr);
     bool pending() const { return m_timer.isActive(); }
     // Waits until every backup asked for so far is written (its answer still arrives later).
     void waitWritten();
@@ -70,8 +76,9 @@ private:
     // Runs job on the backup thread with what is stored once every pending write is in; the
     // answer comes on the interface thread.
     void onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, std::function<void(bool)> answer);
-    static bool writeBackup(const BackupService& service, Newest& last, const QString& name, std::int64_t ts,
-                            const StoreDb::Snapshot& data, const QStringList& damaged);
+    static bool writeBackup(const BackupService& service, Newest& last, const QString& stampName, std::int64_t ts,
+                            const StoreDb::Snapshot& data, const QStringList& damaged,
+                            const std::function<bool()>& proceed);
 
     Store& m_store;
     std::shared_ptr<const BackupService> m_service;

@@ -144,6 +144,36 @@ void asListWhenCanonical(StoreOp& op)
     op.text.shrink_to_fit();
 }
 
+// A string member's text, unescaped. The runs between escapes are copied whole: a list of a
+// hundred thousand records is mostly such runs.
+std::string stringText(const JsonNode& m)
+{
+    const std::string_view raw = m.raw();
+    const std::string_view s = raw.substr(1, raw.size() - 2);
+    std::string out;
+    out.reserve(s.size());
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const std::size_t slash = s.find('\\', at);
+        if (slash == std::string_view::npos) {
+            out.append(s.substr(at));
+            break;
+        }
+        out.append(s.substr(at, slash - at));
+        // The parse has checked every escape: a high surrogate \uD800-\uDBFF is followed by the
+        // low one of its pair, and they are unescaped together.
+        std::size_t len = 2;
+        if (s[slash + 1] == 'u') {
+            const char a = s[slash + 2], b = s[slash + 3];
+            const bool high = (a == 'd' || a == 'D') && std::string_view("89abAB").find(b) != std::string_view::npos;
+            len = high ? 12 : 6;
+        }
+        out.append(JsonDoc::unescape(s.substr(slash, len)));
+        at = slash + len;
+    }
+    return out;
+}
+
 } // namespace
 
 ImportPlan planImport(std::string_view text)
@@ -165,7 +195,7 @@ ImportPlan planImport(std::string_view text)
         op.kind = StoreOp::Kind::Text;
         op.key = key;
         // The program writes only strings; anything else is kept as its compact JSON text.
-        op.text = m.is_string() ? m.str() : dumpJson(parseJson(m.raw()));
+        op.text = m.is_string() ? stringText(m) : dumpJson(parseJson(m.raw()));
         if (isListKey(key)) asListWhenCanonical(op);
         plan.ops.push_back(std::move(op));
         if (!plan.keys.contains(key)) plan.keys.append(key);

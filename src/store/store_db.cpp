@@ -15,9 +15,11 @@ namespace kelu {
 
 namespace {
 
+// A view of the text for binding, not a copy: it is bound only while the text stays as it is, and
+// SQLite copies it into the file as the statement runs.
 QByteArray blob(const std::string& s)
 {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    return QByteArray::fromRawData(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 std::string fromBlob(const QVariant& v)

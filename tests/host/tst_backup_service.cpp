@@ -81,6 +81,18 @@ private slots:
         QCOMPARE(s.backup_read(QStringLiteral("bad.json")).error(), QStringLiteral("stream did not contain valid UTF-8"));
     }
 
+    void boundedReadRefusesLargerFiles()
+    {
+        const BackupService s(folder());
+        const QByteArray text(100, 'a');
+        QVERIFY(s.backup_write_utf8(QStringLiteral("c.json"), text).isOk());
+        QCOMPARE(s.backup_read_utf8(QStringLiteral("c.json"), 100).value(), text);
+        const auto big = s.backup_read_utf8(QStringLiteral("c.json"), 99);
+        QVERIFY(!big.isOk());
+        QCOMPARE(big.error(), QLatin1String(kTooLarge));
+        QVERIFY(!s.backup_read_utf8(QStringLiteral("nope.json"), 100).isOk());
+    }
+
     void listIsSortedAndUnfiltered()
     {
         const BackupService s(folder());

@@ -91,6 +91,32 @@ private slots:
         QCOMPARE(files().size(), 1);
     }
 
+    // Copies taken within one second each keep their own file, newest sorting last.
+    void backupsInTheSameSecondKeepTheirOwnNames()
+    {
+        Persistence p(freshPath(), service());
+        for (int v = 1; v <= 3; ++v) {
+            p.store().set(QStringLiteral("kelu_a"), v);
+            bool answered = false;
+            p.backups().doBackup([&](bool ok) { answered = ok; });
+            QTRY_VERIFY(answered);
+        }
+        const QString base = QStringLiteral("kelu-comida-20261215-093005");
+        const QStringList names{base + QStringLiteral(".json"), base + QStringLiteral("_02.json"),
+                                base + QStringLiteral("_03.json")};
+        QCOMPARE(files(), names);
+        QCOMPARE(autoBackupNames(files()), names);
+        for (int v = 1; v <= 3; ++v) {
+            const Json j = parseJson(BackupService(folder()).backup_read(names.at(v - 1)).value().toStdString());
+            QCOMPARE(j["data"]["kelu_a"].get<std::string>(), std::to_string(v));
+        }
+        // The same data again is still no new copy.
+        bool answered = false;
+        p.backups().doBackup([&](bool ok) { answered = ok; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(files(), names);
+    }
+
     void newBackupPrunesOldest()
     {
         const BackupService s(folder());

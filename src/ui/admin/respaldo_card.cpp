@@ -203,7 +203,7 @@ void RespaldoCard::refresh()
 {
     m_message->setText(m_state.message());
     m_message->setVisible(!m_state.message().isEmpty());
-    setTone(m_message, m_state.messageOk() ? "green" : "coral");
+    setTone(m_message, m_state.messageNeutral() ? "" : m_state.messageOk() ? "green" : "coral");
     m_descargar->setEnabled(!m_state.busy());
     m_restaurar->setEnabled(!m_state.busy());
     if (m_state.busy() != m_waitCursor) {

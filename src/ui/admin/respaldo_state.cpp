@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
+#include <future>
+#include <limits>
 #include <memory>
 
 namespace kelu {
@@ -61,10 +63,11 @@ void RespaldoState::setHold(bool hold)
     if (m_hooks.context && m_hooks.hold) m_hooks.hold(hold);
 }
 
-void RespaldoState::setMessage(const QString& text, bool ok)
+void RespaldoState::setMessage(const QString& text, bool ok, bool neutral)
 {
     m_message = text;
     m_ok = ok;
+    m_neutral = neutral;
     emit changed();
 }
 
@@ -92,32 +95,68 @@ void RespaldoState::exportTo(const QString& path, std::int64_t ms)
     });
 }
 
+namespace {
+
+// Plans on the pool thread and settles the gate of the copy taken meanwhile: that copy is written
+// only for a file that will be stored.
+ImportPlan planAndSettle(const std::function<ImportPlan()>& plan, std::promise<bool>& gate)
+{
+    ImportPlan out;
+    try {
+        out = plan();
+    } catch (...) {
+        out = ImportPlan{}; // out of memory or the like: refused, nothing changed
+    }
+    gate.set_value(out.ok());
+    return out;
+}
+
+} // namespace
+
 void RespaldoState::importFrom(const QString& path)
 {
     if (m_busy || path.isEmpty()) return;
-    setBusy(true);
-    setHold(true);
     const std::uint64_t capacity = m_persistence.store().capacity();
-    offThread<ImportPlan>(
-        QPointer<QObject>(this), [path, capacity] { return planImportFile(path, capacity); },
-        [this](ImportPlan plan) { apply(std::move(plan), Kind::Import); });
+    replace(Kind::Import, [path, capacity] { return planImportFile(path, capacity); });
 }
 
 void RespaldoState::restaurarCopia(const QString& name)
 {
     const auto service = m_persistence.backups().service();
     if (m_busy || !service) return;
+    // A copy larger than the store could hold is refused unread, as an import file is.
+    const auto capacity = static_cast<qint64>(
+        std::min<std::uint64_t>(m_persistence.store().capacity(), std::numeric_limits<qint64>::max()));
+    replace(Kind::Restore, [service, name, capacity] {
+        const auto text = service->backup_read_utf8(name, capacity);
+        if (!text.isOk()) return ImportPlan{ImportPlan::Outcome::Unreadable, {}, {}};
+        const QByteArray& b = text.value();
+        return planImport(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
+    });
+}
+
+void RespaldoState::replace(Kind kind, std::function<ImportPlan()> plan)
+{
     setBusy(true);
     setHold(true);
-    offThread<ImportPlan>(
-        QPointer<QObject>(this),
-        [service, name] {
-            const auto text = service->backup_read_utf8(name);
-            if (!text.isOk()) return ImportPlan{ImportPlan::Outcome::Unreadable, {}, {}};
-            const QByteArray& b = text.value();
-            return planImport(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
+    // The copy of the data about to be replaced is taken while the file is read and checked; it
+    // is written once the file is found good, and the store is written only after it.
+    auto op = std::make_shared<Replacing>();
+    op->kind = kind;
+    auto gate = std::make_shared<std::promise<bool>>();
+    m_persistence.backups().doBackupWhen(
+        gate->get_future().share(),
+        [this, op](bool saved) {
+            op->saved = saved;
+            step(op);
         },
-        [this](ImportPlan plan) { apply(std::move(plan), Kind::Restore); });
+        this);
+    offThread<ImportPlan>(
+        QPointer<QObject>(this), [plan = std::move(plan), gate] { return planAndSettle(plan, *gate); },
+        [this, op](ImportPlan result) {
+            op->plan = std::move(result);
+            step(op);
+        });
 }
 
 void RespaldoState::fail(Kind kind, const QString& text)
@@ -133,48 +172,60 @@ void RespaldoState::fail(Kind kind, const QString& text)
     emit finished();
 }
 
-void RespaldoState::apply(ImportPlan plan, Kind kind)
+void RespaldoState::step(const std::shared_ptr<Replacing>& op)
 {
+    if (op->over || !op->plan) return;
+    const Kind kind = op->kind;
+    const ImportPlan::Outcome outcome = op->plan->outcome;
+    if (kind == Kind::Import && outcome == ImportPlan::Outcome::NoKeluData) {
+        // Nothing to write: the store and the screens stay as they are.
+        op->over = true;
+        setHold(false);
+        setBusy(false);
+        setMessage(IMPORT_NADA, false, true);
+        emit finished();
+        return;
+    }
     const QString refused = kind == Kind::Import ? IMPORT_FALLO : COPIA_ILEGIBLE;
-    if (!plan.ok()) {
+    if (outcome != ImportPlan::Outcome::Ok) {
+        op->over = true;
         fail(kind, refused);
         return;
     }
-    auto ops = std::make_shared<std::vector<StoreOp>>(std::move(plan.ops));
-    // The data about to be replaced goes into an automatic copy first, so that it stays one click
-    // away in the panel.
-    m_persistence.backups().doBackup(
-        [this, ops, kind, refused](bool saved) {
-            if (!saved) {
-                fail(kind, SIN_COPIA_PREVIA);
-                return;
+    if (!op->saved) return;
+    op->over = true;
+    if (!*op->saved) {
+        fail(kind, SIN_COPIA_PREVIA);
+        return;
+    }
+    auto ops = std::move(op->plan->ops);
+    op->plan.reset();
+    // The restart must follow a stored import even if this card is gone by then: the old lists
+    // must never be written over the new data.
+    QPointer<RespaldoState> self(this);
+    AutoBackup* backups = &m_persistence.backups();
+    m_persistence.store().writeAll(std::move(ops), [self, hooks = m_hooks, kind, refused, backups](bool ok) {
+        if (self && !ok) {
+            self->fail(kind, refused);
+            return;
+        }
+        if (!ok) return;
+        if (self) {
+            if (kind == Kind::Import) self->setMessage(IMPORT_OK, true);
+            emit self->finished();
+        }
+        auto restart = [hooks, self, backups] {
+            if (hooks.context && hooks.restart) hooks.restart();
+            // The new data gets its own copy at once, after what the restart stores.
+            backups->doBackup();
+            if (self) {
+                self->setHold(false);
+                self->setBusy(false);
             }
-            // The restart must follow a stored import even if this card is gone by then: the old
-            // lists must never be written over the new data.
-            QPointer<RespaldoState> self(this);
-            m_persistence.store().writeAll(std::move(*ops), [self, hooks = m_hooks, kind, refused](bool ok) {
-                if (self && !ok) {
-                    self->fail(kind, refused);
-                    return;
-                }
-                if (!ok) return;
-                if (self) {
-                    if (kind == Kind::Import) self->setMessage(IMPORT_OK, true);
-                    emit self->finished();
-                }
-                auto restart = [hooks, self] {
-                    if (hooks.context && hooks.restart) hooks.restart();
-                    if (self) {
-                        self->setHold(false);
-                        self->setBusy(false);
-                    }
-                };
-                if (hooks.context)
-                    QTimer::singleShot(kind == Kind::Import ? IMPORT_RESTART_MS : 0, hooks.context.data(),
-                                       restart);
-            });
-        },
-        this);
+        };
+        if (hooks.context)
+            QTimer::singleShot(kind == Kind::Import ? IMPORT_RESTART_MS : 0, hooks.context.data(), restart);
+    });
 }
 
 void RespaldoState::refreshCopias()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace kelu {
 
@@ -16,6 +18,8 @@ inline const QString RESPALDO_OK =
 inline const QString RESPALDO_FALLO = QStringLiteral("No se pudo generar el respaldo.");
 inline const QString IMPORT_OK = QStringLiteral("✓ Datos restaurados. La app se recargará…");
 inline const QString IMPORT_FALLO = QStringLiteral("Ese archivo no parece un respaldo de KELU.");
+// A backup's shape with no data of the program in it: nothing to restore, nothing changed.
+inline const QString IMPORT_NADA = QStringLiteral("Ese archivo no trae datos de KELU; no se cambió nada.");
 inline const QString SIN_COPIA_PREVIA =
     QStringLiteral("No se pudo guardar una copia de los datos actuales, así que no se cambió nada.");
 inline const QString COPIAS_LINEA =
@@ -52,6 +56,8 @@ class RespaldoState : public QObject
 
     const QString& message() const { return m_message; }
     bool messageOk() const { return m_ok; }
+    // Neither success nor failure: shown without colour.
+    bool messageNeutral() const { return m_neutral; }
     bool busy() const { return m_busy; }
 
     // The panel shows only with the backup folder.
@@ -73,16 +79,26 @@ class RespaldoState : public QObject
 
   private:
     enum class Kind { Import, Restore };
+    // One import or restore: the checked file and the copy taken before it, whichever comes first.
+    struct Replacing
+    {
+        Kind kind = Kind::Import;
+        std::optional<ImportPlan> plan;
+        std::optional<bool> saved;
+        bool over = false;
+    };
     void setBusy(bool busy);
     void setHold(bool hold);
-    void apply(ImportPlan plan, Kind kind);
+    void replace(Kind kind, std::function<ImportPlan()> plan);
+    void step(const std::shared_ptr<Replacing>& op);
     void fail(Kind kind, const QString& text);
-    void setMessage(const QString& text, bool ok);
+    void setMessage(const QString& text, bool ok, bool neutral = false);
 
     Persistence& m_persistence;
     RespaldoHooks m_hooks;
     QString m_message;
     bool m_ok = false;
+    bool m_neutral = false;
     bool m_busy = false;
     bool m_holding = false;
     QString m_status;

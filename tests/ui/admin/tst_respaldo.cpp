@@ -302,53 +302,60 @@ class TstRespaldo : public QObject
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("key"); // accepted: the key to check
         QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("message");
 
         const QByteArray none;
         const QByteArray backup =
             "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"40\",\"kelu_theme\":"
             "\"\\\"dark\\\"\",\"kelu_perfil\":\"{\\\"nombre\\\":\\\"X\\\"}\"}}";
-        QTest::addRow("empty file") << QByteArray() << QString() << none;
-        QTest::addRow("not JSON") << QByteArray("hola, esto no es un respaldo") << QString() << none;
-        QTest::addRow("array") << QByteArray("[{\"data\":{\"kelu_bcv\":\"40\"}}]") << QString() << none;
+        QTest::addRow("empty file") << QByteArray() << QString() << none << IMPORT_FALLO;
+        QTest::addRow("not JSON") << QByteArray("hola, esto no es un respaldo") << QString() << none << IMPORT_FALLO;
+        QTest::addRow("array") << QByteArray("[{\"data\":{\"kelu_bcv\":\"40\"}}]") << QString() << none << IMPORT_FALLO;
         QTest::addRow("object without data")
-            << QByteArray("{\"app\":\"KELU Restaurante\",\"kelu_bcv\":\"40\"}") << QString() << none;
-        QTest::addRow("data string") << QByteArray("{\"data\":\"kelu_bcv\"}") << QString() << none;
-        QTest::addRow("data number") << QByteArray("{\"data\":40}") << QString() << none;
-        QTest::addRow("data null") << QByteArray("{\"data\":null}") << QString() << none;
-        QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none;
-        QTest::addRow("data empty") << QByteArray("{\"data\":{}}") << QString() << none;
+            << QByteArray("{\"app\":\"KELU Restaurante\",\"kelu_bcv\":\"40\"}") << QString() << none << IMPORT_FALLO;
+        QTest::addRow("data string") << QByteArray("{\"data\":\"kelu_bcv\"}") << QString() << none << IMPORT_FALLO;
+        QTest::addRow("data number") << QByteArray("{\"data\":40}") << QString() << none << IMPORT_FALLO;
+        QTest::addRow("data null") << QByteArray("{\"data\":null}") << QString() << none << IMPORT_FALLO;
+        QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none << IMPORT_FALLO;
+        // Nothing of the program's in it: nothing to restore, said plainly, nothing changed.
+        QTest::addRow("data empty") << QByteArray("{\"data\":{}}") << QString() << none << IMPORT_NADA;
         QTest::addRow("data without kelu_")
-            << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString() << none;
-        QTest::addRow("truncated automatic backup") << backup.left(backup.size() / 2) << QString() << none;
+            << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString() << none << IMPORT_NADA;
+        QTest::addRow("truncated automatic backup") << backup.left(backup.size() / 2) << QString() << none << IMPORT_FALLO;
         QTest::addRow("deep nesting")
-            << QByteArray(100000, '[') + QByteArray(100000, ']') << QString() << none;
+            << QByteArray(100000, '[') + QByteArray(100000, ']') << QString() << none << IMPORT_FALLO;
         QTest::addRow("deep nesting inside data")
             << QByteArray("{\"data\":{\"kelu_bcv\":") + QByteArray(100000, '[') + QByteArray(100000, ']') +
                    "}}"
-            << QString() << none;
+            << QString() << none << IMPORT_FALLO;
         QTest::addRow("larger than the store")
             << QByteArray("{\"data\":{\"kelu_bcv\":\"") + QByteArray(70000, '7') + "\"}}" << QString()
-            << none;
-        QTest::addRow("BOM before garbage") << QByteArray("\xEF\xBB\xBFno") << QString() << none;
+            << none << IMPORT_FALLO;
+        QTest::addRow("BOM before garbage") << QByteArray("\xEF\xBB\xBFno") << QString() << none << IMPORT_FALLO;
         // Read as text, a byte order mark is not part of it.
         QTest::addRow("BOM before a backup") << QByteArray("\xEF\xBB\xBF") + backup << QString(keys::perfil)
-                                             << QByteArray("{\"nombre\":\"X\"}");
+                                             << QByteArray("{\"nombre\":\"X\"}") << IMPORT_OK;
         QTest::addRow("number value")
-            << QByteArray("{\"data\":{\"kelu_bcv\":36.50}}") << QString(keys::bcv) << QByteArray("36.5");
+            << QByteArray("{\"data\":{\"kelu_bcv\":36.50}}") << QString(keys::bcv) << QByteArray("36.5") << IMPORT_OK;
         QTest::addRow("object value")
             << QByteArray("{\"data\":{\"kelu_taxcfg\":{ \"ivaOn\" : true, \"ivaPct\": 16 }}}")
-            << QString(keys::taxcfg) << QByteArray("{\"ivaOn\":true,\"ivaPct\":16}");
+            << QString(keys::taxcfg) << QByteArray("{\"ivaOn\":true,\"ivaPct\":16}") << IMPORT_OK;
         QTest::addRow("null value") << QByteArray("{\"data\":{\"kelu_theme\":null}}") << QString(keys::theme)
-                                    << QByteArray("null");
+                                    << QByteArray("null") << IMPORT_OK;
         QTest::addRow("unreadable text for its key")
             << QByteArray("{\"data\":{\"kelu_ventas\":\"[{\\\"id\\\":1\"}}") << QString(keys::ventas)
-            << QByteArray("[{\"id\":1");
+            << QByteArray("[{\"id\":1") << IMPORT_OK;
+        // Escapes of every kind come back as the text they stand for.
+        QTest::addRow("escaped text")
+            << QByteArray("{\"data\":{\"kelu_perfil\":\"x\\u00e9\\ud83d\\ude00\\n\\/\\\\y\\\"\"}}")
+            << QString(keys::perfil) << QByteArray("x\xC3\xA9\xF0\x9F\x98\x80\n/\\y\"") << IMPORT_OK;
     }
     void badInput()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, key);
         QFETCH(QByteArray, stored);
+        QFETCH(QString, message);
         QTemporaryDir tmp;
         Bench bench(tmp.path(), 64 * 1024);
         fillBusiness(bench.p.store());
@@ -356,14 +363,18 @@ class TstRespaldo : public QObject
         const QString file = tmp.filePath(QStringLiteral("in.json"));
         writeFile(file, content);
         bench.run([&] { bench.state->importFrom(file); });
+        QCOMPARE(bench.state->message(), message);
+        QCOMPARE(bench.state->messageNeutral(), message == IMPORT_NADA);
         if (key.isEmpty()) {
             QVERIFY(!bench.held);
-            QCOMPARE(bench.state->message(), IMPORT_FALLO);
+            QVERIFY(!bench.state->messageOk());
             QCOMPARE(bench.texts(), before);
             QVERIFY(bench.copias().isEmpty()); // nothing was about to be replaced
+            QTest::qWait(IMPORT_RESTART_MS + 100);
             QCOMPARE(bench.restarts, 0);
+            QVERIFY(bench.copias().isEmpty());
         } else {
-            QCOMPARE(bench.state->message(), IMPORT_OK);
+            QVERIFY(bench.state->messageOk());
             QCOMPARE(QByteArray::fromStdString(bench.p.store().text(key).value()), stored);
             QTRY_COMPARE(bench.restarts, 1);
             QVERIFY(!bench.held);
@@ -388,6 +399,62 @@ class TstRespaldo : public QObject
         });
         QCOMPARE(bench.state->message(), RESPALDO_FALLO);
         QVERIFY(!bench.state->messageOk());
+    }
+
+    // The copy taken as the interface restarts holds the new data, and it does not take the
+    // place of the copy taken just before, even within the same second.
+    void restartTakesACopyOfTheNewData_data()
+    {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addRow("import") << false;
+        QTest::addRow("restore") << true;
+    }
+    void restartTakesACopyOfTheNewData()
+    {
+        QFETCH(bool, fromPanel);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        const QByteArray payload = "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"99\"}}";
+        const QString name = QStringLiteral("kelu-comida-20200101-101010.json");
+        QVERIFY(BackupService(bench.folder).backup_write_utf8(name, payload).isOk());
+        const QString file = tmp.filePath(QStringLiteral("f.json"));
+        writeFile(file, payload);
+        bench.p.store().setText(keys::bcv, "36.5");
+        bench.p.store().flush();
+        if (fromPanel)
+            bench.run([&] { bench.state->restaurarCopia(name); });
+        else
+            bench.run([&] { bench.state->importFrom(file); });
+        QTRY_COMPARE(bench.restarts, 1);
+        bench.p.backups().waitWritten();
+        QTRY_VERIFY(!bench.held);
+        // The clock stands still: both copies have the same second.
+        const QStringList copias = bench.copias();
+        const QString now = backupName(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()));
+        QCOMPARE(copias, (QStringList{name, now, now.chopped(5) + QStringLiteral("_02.json")}));
+        auto bcvIn = [&](const QString& n) {
+            const Json j = parseJson(BackupService(bench.folder).backup_read(n).value().toStdString());
+            return j["data"].value("kelu_bcv", std::string());
+        };
+        QCOMPARE(bcvIn(copias.at(1)), std::string("36.5")); // the data replaced
+        QCOMPARE(bcvIn(copias.at(2)), std::string("99"));   // the data now in the store
+    }
+
+    void restoreOfACopyLargerThanTheStoreIsRefusedUnread()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path(), 4096);
+        fillBusiness(bench.p.store());
+        const Texts before = bench.texts();
+        const QString name = QStringLiteral("kelu-comida-20261201-120000.json");
+        const QByteArray big = "{\"data\":{\"kelu_bcv\":\"40\",\"kelu_perfil\":\"" + QByteArray(8000, 'x') + "\"}}";
+        QVERIFY(BackupService(bench.folder).backup_write_utf8(name, big).isOk());
+        bench.run([&] { bench.state->restaurarCopia(name); });
+        QCOMPARE(bench.state->status(), COPIA_ILEGIBLE);
+        QCOMPARE(bench.texts(), before);
+        QCOMPARE(bench.copias(), QStringList{name}); // nothing was about to be replaced
+        QCOMPARE(bench.restarts, 0);
+        QVERIFY(!bench.held);
     }
 
     void copiaFecha_data()

@@ -179,6 +179,61 @@ class TstRespaldoCard : public QObject
         QCOMPARE(m_app->data().mesas.value().size(), std::size_t(3));
     }
 
+    void emptyDataIsANeutralNoOp()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("vacio.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"app\":\"KELU Restaurante\",\"data\":{}}");
+        f.close();
+        openCard();
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
+        QTRY_COMPARE(message->text(), IMPORT_NADA);
+        QCOMPARE(message->property("tone").toString(), QString());
+        QTest::qWait(IMPORT_RESTART_MS + 100);
+        QVERIFY(m_app->isEnabled());
+        QVERIFY(m_app->lock().unlocked());
+        QCOMPARE(m_app->frame().screen(), QStringLiteral("menu"));
+        QCOMPARE(m_app->data().mesas.value().size(), std::size_t(3));
+    }
+
+    void respaldarAhoraThatCannotWriteSaysSo()
+    {
+        openCard();
+        // The backup folder cannot be made: a file has its name.
+        QDir(folder()).removeRecursively();
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("respaldarAhoraButton")), Qt::LeftButton);
+        auto* status = inCard<QLabel>(QStringLiteral("copiasStatusLabel"));
+        QTRY_COMPARE(status->text(), COPIA_FALLO);
+        QCOMPARE(COPIA_FALLO, QStringLiteral("No se pudo"));
+        QVERIFY(status->isVisibleTo(m_card));
+        QVERIFY(QFile::remove(folder()));
+    }
+
+    void panelHiddenWithoutTheBackupFolder()
+    {
+        Persistence alone(m_tmp.filePath(QStringLiteral("solo.db")), nullptr);
+        App app(alone);
+        QWidget panel;
+        QPointer<QWidget> card = makeRespaldoCard(app, &panel);
+        QVERIFY(card);
+        panel.resize(520, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* copias = card->findChild<QWidget*>(QStringLiteral("copiasAuto"));
+        QVERIFY(copias);
+        QVERIFY(!copias->isVisibleTo(card));
+        QVERIFY(card->findChild<QPushButton*>(QStringLiteral("descargarButton"))->isVisibleTo(card));
+        QTest::qWait(100);
+        QVERIFY(!copias->isVisibleTo(card));
+        QVERIFY(card->findChildren<QLabel*>(QStringLiteral("copiaFechaLabel")).isEmpty());
+    }
+
     void noFileChosenDoesNothing()
     {
         openCard();
