@@ -1,7 +1,8 @@
 // Backup export, import and restore at the sizes of a busy restaurant. Each reports its time from
 // the click to the data stored ("stored_ms"; for import and restore, the restart of the interface
 // apart, "restart_ms", without the 900 ms the import's message stays on screen), the longest
-// stretch the interface thread could not paint ("ui_gap_ms"), and the processor time of the
+// stretch the interface thread could not paint until stored ("ui_gap_ms") and during the restart
+// ("restart_gap_ms", and its processor time "restart_cpu_ms"), and the processor time of the
 // interface thread ("ui_cpu_ms") and of the whole program ("cpu_ms") until stored: on a loaded
 // machine the wall times stretch, these do not.
 #include "host/backup_service.h"
@@ -150,7 +151,7 @@ void replaceRound(benchmark::State& st, bool fromPanel)
                 ? QDir(copias).entryList({QStringLiteral("kelu-comida-*")}, QDir::Files, QDir::Name).last()
                 : dir().filePath(QStringLiteral("import.json"));
     }
-    double gap = 0, ui = 0, all = 0;
+    double gap = 0, restartGap = 0, restartCpu = 0, ui = 0, all = 0;
     int n = 0;
     for (auto _ : st) {
         st.PauseTiming();
@@ -176,7 +177,9 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         st.PauseTiming();
         QElapsedTimer restart;
         restart.start();
-        gap = std::max(gap, runUntil(f.restarted));
+        const CpuSpan restartSpan;
+        restartGap = std::max(restartGap, runUntil(f.restarted));
+        restartCpu += restartSpan.ui();
         const double restartMs = static_cast<double>(restart.elapsed()) - (fromPanel ? 0 : IMPORT_RESTART_MS);
         // The copy of the new data taken after the restart is not part of the round.
         f.p.backups().waitWritten();
@@ -186,6 +189,8 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         st.SetIterationTime(toStored + restartMs / 1000);
     }
     st.counters["ui_gap_ms"] = gap;
+    st.counters["restart_gap_ms"] = restartGap;
+    st.counters["restart_cpu_ms"] = benchmark::Counter(restartCpu, benchmark::Counter::kAvgIterations);
     st.counters["ui_cpu_ms"] = benchmark::Counter(ui, benchmark::Counter::kAvgIterations);
     st.counters["cpu_ms"] = benchmark::Counter(all, benchmark::Counter::kAvgIterations);
 }

@@ -20,6 +20,8 @@ inline constexpr int BACKUP_DELAY_MS = 4000;
 
 // YYYYMMDD-HHMMSS in local time.
 QString backupStamp(const QDateTime& when);
+// kelu-comida-<stamp>.json; a copy taken in a second that already has one is written as
+// kelu-comida-<stamp>_02.json, _03… instead of replacing it.
 QString backupName(const QDateTime& when);
 // Names of the automatic backups ("kelu-comida-…"), oldest first.
 QStringList autoBackupNames(const QStringList& listing);
