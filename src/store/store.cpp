@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <utility>
 
 namespace kelu {
 
@@ -124,13 +126,13 @@ void Store::del(const QString& key)
     });
 }
 
-void Store::write(std::vector<StoreOp> ops)
+void Store::write(std::vector<StoreOp> ops, std::function<void(bool)> done)
 {
-    if (ops.empty())
+    if (ops.empty() && !done)
         return;
     if (m_beforeWrite)
         m_beforeWrite(ops);
-    m_worker->post([this, ops = std::move(ops)] {
+    m_worker->post([this, ops = std::move(ops), done = std::move(done)]() mutable {
         QStringList keys;
         for (const auto& op : ops)
             if (!keys.contains(op.key))
@@ -143,9 +145,28 @@ void Store::write(std::vector<StoreOp> ops)
             for (const auto& k : keys)
                 m_db->markPending(k);
         }
+        // On disk means none of its keys still differs from memory: an op that changed nothing
+        // is stored at once, but not a key an earlier write left behind.
+        const bool durable = result == StoreDb::Applied::Ok &&
+                             std::none_of(keys.begin(), keys.end(), [this](const QString& k) { return m_db->isDirty(k); });
         QMetaObject::invokeMethod(
-            this, [this, result, keys] { report(result, keys); }, Qt::QueuedConnection);
+            this,
+            [this, result, durable, keys, done = std::move(done)]() mutable {
+                report(result, keys);
+                answer(result, durable, std::move(done));
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void Store::answer(StoreDb::Applied result, bool durable, std::function<void(bool)> done)
+{
+    if (!done)
+        return;
+    if (result == StoreDb::Applied::Busy)
+        m_waitingDone.push_back(std::move(done));
+    else
+        done(durable);
 }
 
 void Store::writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done)
@@ -214,6 +235,10 @@ void Store::retry()
                 m_busy = false;
                 emit busy(false);
                 report(result, keys);
+                // Whatever waited for the file is stored now, or was refused with the rest.
+                auto waiting = std::exchange(m_waitingDone, {});
+                for (auto& done : waiting)
+                    done(result == StoreDb::Applied::Ok);
             },
             Qt::QueuedConnection);
     });

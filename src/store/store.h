@@ -45,8 +45,10 @@ public:
     void set(const QString& key, const Json& value);
     void setText(const QString& key, std::string text);
     void del(const QString& key);
-    // All these ops are stored together or not at all.
-    void write(std::vector<StoreOp> ops);
+    // All these ops are stored together or not at all. done, when given, gets on this object's
+    // thread whether every key of the write is now on disk: false for a refusal; a write that
+    // waits for the file answers when the wait ends.
+    void write(std::vector<StoreOp> ops, std::function<void(bool)> done = {});
     // All stored at once, or nothing changes (not even in memory, so no later write stores them);
     // done gets the outcome on this object's thread. Only a stored change emits written().
     void writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done);
@@ -76,6 +78,7 @@ signals:
 
 private:
     void report(StoreDb::Applied result, const QStringList& keys);
+    void answer(StoreDb::Applied result, bool durable, std::function<void(bool)> done);
     void retry();
 
     QString m_path;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<StoreDb> m_db;
     QTimer m_retry;
     bool m_busy = false;
+    std::vector<std::function<void(bool)>> m_waitingDone; // answers owed once the file is free again
     std::unique_ptr<SerialWorker> m_worker;
     StoreDb::OpenState m_openState = StoreDb::OpenState::Ok;
     QString m_movedTo;

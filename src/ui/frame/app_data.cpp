@@ -137,19 +137,20 @@ void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
     m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
 }
 
-void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas)
+void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas, Hecho done)
 {
-    m_store.write({ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))});
+    m_store.write({ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))}, std::move(done));
 }
 
-void AppData::commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs)
+void AppData::commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs, Hecho done)
 {
-    m_store.write({ings.change(std::move(nextIngs)), ventas.prepend(std::move(venta))});
+    m_store.write({ings.change(std::move(nextIngs)), ventas.prepend(std::move(venta))}, std::move(done));
 }
 
-void AppData::commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas)
+void AppData::commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas, Hecho done)
 {
-    m_store.write({devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))});
+    m_store.write({devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))},
+                  std::move(done));
 }
 
 void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
@@ -157,9 +158,41 @@ void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
     m_store.write({ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))});
 }
 
-void AppData::commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras)
+void AppData::commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras, Hecho done)
 {
-    m_store.write({ings.change(std::move(nextIngs)), compras.change(std::move(nextCompras))});
+    m_store.write({ings.change(std::move(nextIngs)), compras.change(std::move(nextCompras))}, std::move(done));
+}
+
+void AppData::commitGasto(Lista<Compra> nextCompras, Hecho done)
+{
+    m_store.write({compras.change(std::move(nextCompras))}, std::move(done));
+}
+
+void AppData::reintentar(const QStringList& keys, Hecho done)
+{
+    // A list still behind memory goes whole; one that is not (another write took it along, or one
+    // is on its way) is named by an op that changes nothing, so the answer still says whether it
+    // is on disk.
+    std::vector<StoreOp> ops;
+    auto add = [this, &keys, &ops](auto& cell) {
+        if (!keys.contains(cell.key()))
+            return;
+        if (m_behind.remove(cell.key())) {
+            ops.push_back(cell.resyncOp());
+            return;
+        }
+        StoreOp op;
+        op.kind = StoreOp::Kind::Splice;
+        op.key = cell.key();
+        ops.push_back(std::move(op));
+    };
+    add(ings);
+    add(platos);
+    add(ventas);
+    add(compras);
+    add(mesas);
+    add(devoluciones);
+    m_store.write(std::move(ops), std::move(done));
 }
 
 FinCfg AppData::openFinanzas()

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 namespace kelu {
@@ -43,17 +44,25 @@ public:
     // Changes that must be stored together: the sale (or the table) with the stock it used.
     void commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas);
     void commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas);
+    // What the store said of a change: true once it is on disk, false when it was refused (memory
+    // keeps it, as with any refused write). Called on this thread, possibly after the caller is gone.
+    using Hecho = std::function<void(bool)>;
     // A table charged: its sale, put first, and the freed table. A return: the loss, put first, and
     // the shortened account.
-    void commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas);
-    void commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas);
+    void commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas, Hecho done = {});
+    void commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas, Hecho done = {});
     // A direct charge: its one new sale, put first, with the stock it used. Only the new sale is
     // written, so a charge waits as long in the third year as on the first day.
-    void commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs);
+    void commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs, Hecho done = {});
     // A dish with the new ingredients its recipe brought along.
     void commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos);
     // An ingredient purchase: the stock (and cost) it set with its record, never one without the other.
-    void commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras);
+    void commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras, Hecho done = {});
+    // An operating expense: the purchases list alone.
+    void commitGasto(Lista<Compra> nextCompras, Hecho done = {});
+    // Stores again, as memory holds them, the lists of a change the store refused; nothing new is
+    // recorded. done as for the change.
+    void reintentar(const QStringList& keys, Hecho done);
 
     // The finance settings as they are stored now; like every opening of their cell, this writes
     // them back (so the default is stored when the key is absent).

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace kelu {
 
@@ -118,6 +119,7 @@ void Compras::rebuild()
     m_kinds.clear();
     m_methods.clear();
     m_save = nullptr;
+    m_noGuardado = nullptr;
     m_costLine = nullptr;
     m_qtyCaption = nullptr;
 
@@ -189,6 +191,10 @@ void Compras::buildFuncForm(QVBoxLayout* box, QWidget* parent)
     });
     connect(monto, &QLineEdit::returnPressed, this, &Compras::guardarFunc);
     box->addWidget(methodChooser(parent));
+    m_noGuardado = label(NO_GUARDADO_TEXT, "hint", parent);
+    m_noGuardado->setObjectName(QStringLiteral("noGuardadoLabel"));
+    setTone(m_noGuardado, "coral");
+    box->addWidget(m_noGuardado);
     m_save = button(QStringLiteral("Registrar gasto"), "primary", parent);
     m_save->setObjectName(QStringLiteral("registrarGastoButton"));
     connect(m_save, &QPushButton::clicked, this, &Compras::guardarFunc);
@@ -297,6 +303,10 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
     box->addWidget(m_costLine);
 
     box->addWidget(methodChooser(parent));
+    m_noGuardado = label(NO_GUARDADO_TEXT, "hint", parent);
+    m_noGuardado->setObjectName(QStringLiteral("noGuardadoLabel"));
+    setTone(m_noGuardado, "coral");
+    box->addWidget(m_noGuardado);
     m_save = button(QStringLiteral("📥 Cargar al inventario"), "primary", parent);
     m_save->setObjectName(QStringLiteral("cargarInventarioButton"));
     connect(m_save, &QPushButton::clicked, this, &Compras::guardarIng);
@@ -357,34 +367,84 @@ void Compras::refresh()
                                                "costo del ingrediente.")
                                     .arg(m_state.unidad(m_ings).toHtmlEscaped(), fmt(*unitCost)));
     }
-    if (m_save)
-        m_save->setEnabled(m_state.tipo == TIPO_INGREDIENTE ? m_state.puedeIng() : m_state.puedeFunc());
+    if (!m_save)
+        return;
+    const bool rechazado = m_guardado == Guardado::Rechazado;
+    m_save->setEnabled(rechazado || (!m_guardado && (m_state.tipo == TIPO_INGREDIENTE ? m_state.puedeIng()
+                                                                                     : m_state.puedeFunc())));
+    if (m_guardado)
+        m_save->setText(rechazado ? REINTENTAR_TEXT : GUARDANDO_TEXT);
+    m_noGuardado->setVisible(rechazado);
+    // While a purchase waits, the form shows it as typed and nothing in it can change.
+    for (auto* w : m_save->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != m_save && w != m_noGuardado)
+            w->setEnabled(!m_guardado);
 }
 
 void Compras::guardarFunc()
 {
+    if (reintentar() || m_guardado)
+        return;
+    const ComprasState antes = m_state;
     const auto next = m_state.guardarFunc(m_data.compras.value());
     if (!next)
         return;
-    m_data.compras.set(*next);
-    showToast();
+    esperar(std::exchange(m_state, antes), {m_data.compras.key()});
+    m_data.commitGasto(*next, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
     rebuild();
-    if (auto* f = findChild<QLineEdit*>(QStringLiteral("descEdit")))
-        f->setFocus(Qt::OtherFocusReason);
 }
 
 void Compras::guardarIng()
 {
+    if (reintentar() || m_guardado)
+        return;
+    const ComprasState antes = m_state;
     const auto next = m_state.guardarIng(m_data.ings.value(), m_data.compras.value());
     if (!next)
         return;
+    esperar(std::exchange(m_state, antes), {m_data.ings.key(), m_data.compras.key()});
     // The stock and its purchase record are stored together or not at all.
-    m_data.commitCompra(next->ings, next->compras);
+    m_data.commitCompra(next->ings, next->compras, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+    rebuild();
+}
+
+void Compras::esperar(ComprasState guardado, QStringList claves)
+{
+    m_despues = std::move(guardado);
+    m_claves = std::move(claves);
+    m_guardado = Guardado::Guardando;
+}
+
+bool Compras::reintentar()
+{
+    if (m_guardado != Guardado::Rechazado)
+        return false;
+    // The refused purchase is in memory already: it is only stored again, never recorded twice.
+    m_guardado = Guardado::Guardando;
+    m_data.reintentar(m_claves, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+    refresh();
+    return true;
+}
+
+void Compras::guardadoEn(bool ok)
+{
+    if (!ok) {
+        m_guardado = Guardado::Rechazado;
+        refresh();
+        return;
+    }
+    // The one place a purchase is confirmed from: it is on disk.
+    m_guardado.reset();
+    m_state = std::move(*m_despues);
+    m_despues.reset();
     m_ings = m_data.ings.value();
     showToast();
     rebuild(); // the picker is built again on the new list
-    if (auto* f = findChild<QLineEdit*>(m_state.esNuevo() ? QStringLiteral("nuevoNombreEdit")
-                                                           : QStringLiteral("cantidadEdit")))
+    const bool ing = m_state.tipo == TIPO_INGREDIENTE;
+    const QString next = !ing                ? QStringLiteral("descEdit")
+                         : m_state.esNuevo() ? QStringLiteral("nuevoNombreEdit")
+                                             : QStringLiteral("cantidadEdit");
+    if (auto* f = findChild<QLineEdit*>(next))
         f->setFocus(Qt::OtherFocusReason);
 }
 

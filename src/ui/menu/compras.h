@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compras_state.h"
+#include "ui/frame/guardado.h"
 
 #include <QWidget>
 
@@ -23,9 +24,12 @@ public:
     Compras(AppData& data, bool narrow, QWidget* toastHost, QWidget* parent = nullptr);
 
     ComprasState& state() { return m_state; }
-    // The two saves, as their buttons run them.
+    // The two saves, as their buttons run them; after a refusal, either stores the refused
+    // purchase again.
     void guardarFunc();
     void guardarIng();
+    // A purchase the store has not yet reported on disk (or refused).
+    std::optional<Guardado> guardado() const { return m_guardado; }
     // After the state was changed from outside: the form built again from it.
     void rebuild();
 
@@ -35,6 +39,11 @@ private:
     QWidget* methodChooser(QWidget* parent);
     void refresh();
     void showToast();
+    // Until the purchase is on disk the form stays as typed, locked; it is cleared and the toast
+    // shown only then.
+    void esperar(ComprasState guardado, QStringList claves);
+    void guardadoEn(bool ok);
+    bool reintentar();
 
     AppData& m_data;
     ComprasState m_state;
@@ -46,10 +55,14 @@ private:
     QList<QPushButton*> m_kinds;
     QList<QPushButton*> m_methods;
     QPushButton* m_save = nullptr;
+    QLabel* m_noGuardado = nullptr;
     QLabel* m_costLine = nullptr;
     QLabel* m_qtyCaption = nullptr;
     ComprasRecientes* m_recientes = nullptr;
     QLabel* m_empty = nullptr;
+    std::optional<Guardado> m_guardado;
+    std::optional<ComprasState> m_despues; // the form once the waiting purchase is on disk
+    QStringList m_claves;
 };
 
 } // namespace kelu

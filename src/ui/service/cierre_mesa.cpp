@@ -1,6 +1,7 @@
 #include "cierre_mesa.h"
 
 #include "cuenta_rows.h"
+#include "metodo_pago.h"
 #include "model/bcv.h"
 #include "model/catalogs.h"
 #include "model/money.h"
@@ -108,7 +109,7 @@ CierreMesa::CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, 
 
 const Mesa* CierreMesa::mesa() const
 {
-    return m_state.mesa(m_data.mesas.value());
+    return m_mostrada ? m_mostrada.get() : m_state.mesa(m_data.mesas.value());
 }
 
 CierreMesa::Vista CierreMesa::vistaActual() const
@@ -133,7 +134,7 @@ void CierreMesa::build()
     }
     m_rows = nullptr;
     m_presets.clear();
-    m_metodos.clear();
+    m_metodos = nullptr;
     m_vista = vistaActual();
     switch (m_vista) {
     case Vista::Cuenta:
@@ -350,23 +351,14 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
 
     // Payment.
     b->addWidget(label(QStringLiteral("Método de pago"), "label", content));
-    auto* pay = new QGridLayout;
-    pay->setSpacing(6);
-    for (int i = 0; i < static_cast<int>(PAY().size()); ++i) {
-        const auto& pm = PAY()[static_cast<std::size_t>(i)];
-        const QString key = QString::fromLatin1(pm.key);
-        auto* mb = button(pm.name, "choice", content);
-        mb->setObjectName(QStringLiteral("metodoButton"));
-        mb->setProperty("method", key);
-        connect(mb, &QPushButton::clicked, this, [this, key] {
-            m_state.method = key;
-            refresh();
-        });
-        pay->addWidget(mb, i / 2, i % 2);
-        m_metodos.append(mb);
-    }
-    b->addLayout(pay);
+    m_metodos = new MetodoPago(content);
+    connect(m_metodos, &MetodoPago::elegido, this, [this](const QString& key) {
+        m_state.method = key;
+        refresh();
+    });
+    b->addWidget(m_metodos);
     b->addStretch();
+    m_content = content;
     scroll->setWidget(content);
     return scroll;
 }
@@ -408,6 +400,10 @@ QWidget* CierreMesa::cuentaBar(QWidget* parent)
     cuenta->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
     connect(cuenta, &QPushButton::clicked, this, &CierreMesa::imprimirCuenta);
     buttons->addWidget(cuenta);
+    m_noGuardado = label(NO_GUARDADO_TEXT, "hint", bar);
+    m_noGuardado->setObjectName(QStringLiteral("noGuardadoLabel"));
+    setTone(m_noGuardado, "coral");
+    figures->addWidget(m_noGuardado);
     m_cobrar = button(QString(), "primary", bar);
     m_cobrar->setObjectName(QStringLiteral("cobrarButton"));
     m_cobrar->setMinimumWidth(190);
@@ -471,17 +467,7 @@ void CierreMesa::refresh()
         setTone(m_personasSub, "");
     }
 
-    const Tokens& t = Theme::current();
-    for (auto* mb : m_metodos) {
-        const QString key = mb->property("method").toString();
-        const auto* pm = payMethod(key);
-        const bool chosen = m_state.method == key;
-        const QColor c(QString::fromLatin1(pm->color));
-        mb->setIcon(QIcon(iconPixmap(QString::fromLatin1(pm->icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
-        mb->setStyleSheet(chosen ? QStringLiteral("color: %1; border: 1px solid %1; background: %2;")
-                                       .arg(c.name(), Theme::css(QColor(c.red(), c.green(), c.blue(), 26)))
-                                 : QString());
-    }
+    m_metodos->setMetodo(m_state.method);
 
     m_total->setText(usd(x.total));
     m_bs->setText(QStringLiteral("Bs ") + fmt(x.total * BCV()));
@@ -489,42 +475,94 @@ void CierreMesa::refresh()
     m_porPersona->setText(usd(x.porPersona) + QStringLiteral(" c/u · ") + QString::number(m_state.personas) +
                           QStringLiteral(" personas"));
     const bool finite = m_state.cobrable(*m, m_data.platos.value(), m_data.ings.value(), tax, cfg);
-    m_cobrar->setText(!finite         ? QStringLiteral("Importe fuera de rango")
-                      : m_state.method ? QStringLiteral("Cobrar ") + usd(x.total)
-                                       : QStringLiteral("Elige el método de pago"));
-    m_cobrar->setEnabled(m_state.method.has_value() && finite && !m_state.hecho());
+    const bool rechazado = m_guardado == Guardado::Rechazado;
+    m_cobrar->setText(m_guardado == Guardado::Guardando ? GUARDANDO_TEXT
+                      : rechazado                        ? REINTENTAR_TEXT
+                      : !finite                          ? QStringLiteral("Importe fuera de rango")
+                      : m_state.method                   ? QStringLiteral("Cobrar ") + usd(x.total)
+                                                         : QStringLiteral("Elige el método de pago"));
+    m_cobrar->setEnabled(rechazado || (!m_guardado && m_state.method.has_value() && finite && !m_state.hecho()));
+    m_noGuardado->setVisible(rechazado);
+    // While a change waits, the account shown is the one it was made on: nothing in it can change.
+    m_content->setEnabled(!m_guardado);
 }
 
 void CierreMesa::devolver(std::int64_t dishId)
 {
+    if (m_guardado)
+        return;
+    const Mesa* antes = mesa();
     auto r = m_state.devolver(dishId, m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
                               m_data.devoluciones.value());
     if (!r)
         return;
-    // The loss and the shortened account are stored together.
-    m_data.commitDevolucion(std::move(r->devolucion), std::move(r->mesas));
+    esperar(share(*antes), {m_data.devoluciones.key(), m_data.mesas.key()}, false);
+    // The loss and the shortened account are stored together; the account shows it once on disk.
+    m_data.commitDevolucion(std::move(r->devolucion), std::move(r->mesas),
+                            mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
     emit changed();
+    refresh();
+}
+
+void CierreMesa::cobrar()
+{
+    if (m_guardado == Guardado::Rechazado) {
+        reintentar();
+        return;
+    }
+    if (m_guardado)
+        return;
+    const Mesa* antes = mesa();
+    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.taxcfg.value(),
+                            m_data.empaque.value(), BCV());
+    if (!r)
+        return;
+    esperar(share(*antes), {m_data.ventas.key(), m_data.mesas.key()}, true);
+    // The sale and the freed table are stored together; the done view waits for the disk.
+    m_data.commitCobroMesa(std::move(r->venta), std::move(r->mesas),
+                           mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+    emit changed();
+    refresh();
+}
+
+void CierreMesa::esperar(const Ptr<Mesa>& antes, QStringList claves, bool cobro)
+{
+    m_mostrada = antes;
+    m_claves = std::move(claves);
+    m_esCobro = cobro;
+    m_guardado = Guardado::Guardando;
+}
+
+void CierreMesa::reintentar()
+{
+    // The refused change is in memory already: it is only stored again, never made twice.
+    m_guardado = Guardado::Guardando;
+    m_data.reintentar(m_claves, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+    refresh();
+}
+
+void CierreMesa::guardadoEn(bool ok)
+{
+    if (!ok) {
+        m_guardado = Guardado::Rechazado;
+        refresh();
+        return;
+    }
+    m_guardado.reset();
+    m_mostrada.reset();
+    if (m_esCobro) {
+        mostrarHecho();
+        return;
+    }
     if (vistaActual() != m_vista)
         build();
     else
         refresh();
 }
 
-void CierreMesa::cobrar()
-{
-    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.taxcfg.value(),
-                            m_data.empaque.value(), BCV());
-    if (!r)
-        return;
-    // The sale and the freed table are stored together.
-    m_data.commitCobroMesa(std::move(r->venta), std::move(r->mesas));
-    emit changed();
-    mostrarHecho();
-}
-
 void CierreMesa::mostrarHecho()
 {
-    // The one place the done view is shown from, once the charge is committed.
+    // The one place the done view is shown from, once the charge is on disk.
     m_hechoVisible = true;
     build();
 }

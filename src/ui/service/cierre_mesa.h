@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cierre_mesa_state.h"
+#include "ui/frame/guardado.h"
 #include "ui/frame/overlay.h"
 
 #include <QList>
@@ -14,6 +15,7 @@ namespace kelu {
 
 class AppData;
 class CuentaRows;
+class MetodoPago;
 class PrintService;
 class Toggle;
 
@@ -35,7 +37,10 @@ public:
     CierreMesaState& state() { return m_state; }
     Vista vista() const { return m_vista; }
     CuentaRows* rows() const { return m_rows; }
+    // A charge or a return the store has not yet reported on disk (or refused).
+    std::optional<Guardado> guardado() const { return m_guardado; }
 
+    // Charges the account, or stores again a charge or return the store refused.
     void cobrar();
     void devolver(std::int64_t dishId);
     void imprimirCuenta();
@@ -53,6 +58,11 @@ private:
     const Mesa* mesa() const;
     Vista vistaActual() const;
     void build();
+    // The change just handed to the store: until it is on disk the dialog shows the table as it
+    // was before it, and nothing else can be changed.
+    void esperar(const Ptr<Mesa>& antes, QStringList claves, bool cobro);
+    void reintentar();
+    void guardadoEn(bool ok);
     void mostrarHecho();
     QWidget* header(QWidget* parent);
     QWidget* cuentaMiddle(QWidget* parent);
@@ -65,6 +75,10 @@ private:
     CierreMesaState m_state;
     bool m_narrow;
     bool m_hechoVisible = false;
+    std::optional<Guardado> m_guardado;
+    Ptr<Mesa> m_mostrada;  // the table as shown while a change waits
+    QStringList m_claves;  // the lists that change went to
+    bool m_esCobro = false;
     Vista m_vista = Vista::Cuenta;
     QWidget* m_card;
     QVBoxLayout* m_outer;
@@ -91,11 +105,13 @@ private:
     QLineEdit* m_propinaEdit = nullptr;
     QLabel* m_personasSub = nullptr;
     QLabel* m_personasCount = nullptr;
-    QList<QPushButton*> m_metodos;
+    MetodoPago* m_metodos = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_bs = nullptr;
     QLabel* m_porPersona = nullptr;
     QPushButton* m_cobrar = nullptr;
+    QWidget* m_content = nullptr;
+    QLabel* m_noGuardado = nullptr;
 };
 
 } // namespace kelu

@@ -4,6 +4,7 @@
 #include "model/catalogs.h"
 #include "model/money.h"
 #include "model/recipe.h"
+#include "metodo_pago.h"
 #include "pick_grid.h"
 #include "print_service.h"
 #include "ui/frame/app_data.h"
@@ -111,12 +112,15 @@ QWidget* Comanda::orderView()
         b->setObjectName(QStringLiteral("origenButton"));
         b->setProperty("origen", value);
         connect(b, &QPushButton::clicked, this, [this, value] {
+            if (m_state.enEspera())
+                return;
             m_state.origen = value;
             rebuildLater();
         });
         originRow->addWidget(b, i / 4, i % 4);
     }
     origin->body()->addLayout(originRow);
+    origin->setEnabled(!m_state.enEspera());
     left->addWidget(origin);
 
     auto* cats = new QHBoxLayout;
@@ -148,6 +152,7 @@ QWidget* Comanda::orderView()
             m_state.agregar(*p);
             rebuildLater();
         });
+        grid->setEnabled(!m_state.enEspera());
         left->addWidget(grid);
         if (!m_grid)
             m_grid = grid; // the first one, for tests and the benchmark
@@ -164,7 +169,6 @@ QWidget* Comanda::orderView()
 
 QWidget* Comanda::orderCard()
 {
-    const Tokens& t = Theme::current();
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("comandaCard"));
     auto* b = card->body();
@@ -297,38 +301,41 @@ QWidget* Comanda::orderCard()
     b->addWidget(box);
 
     b->addWidget(label(QStringLiteral("Método de pago"), "label", card));
-    auto* pay = new QGridLayout;
-    pay->setSpacing(6);
-    for (int i = 0; i < static_cast<int>(PAY().size()); ++i) {
-        const auto& m = PAY()[static_cast<std::size_t>(i)];
-        const QString key = QString::fromLatin1(m.key);
-        const bool chosen = m_state.method == key;
-        auto* pb = button(m.name, "choice", card);
-        pb->setObjectName(QStringLiteral("metodoButton"));
-        pb->setProperty("method", key);
-        const QColor c(QString::fromLatin1(m.color));
-        pb->setIcon(
-            QIcon(iconPixmap(QString::fromLatin1(m.icon), chosen ? c : t.text2, 16, 2, devicePixelRatioF())));
-        if (chosen)
-            pb->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; background: %2;")
-                                  .arg(c.name(), Theme::css(QColor(c.red(), c.green(), c.blue(), 26))));
-        connect(pb, &QPushButton::clicked, this, [this, key] {
-            m_state.method = key;
-            rebuildLater();
-        });
-        pay->addWidget(pb, i / 2, i % 2);
-    }
-    b->addLayout(pay);
+    auto* pay = new MetodoPago(card);
+    pay->setMetodo(m_state.method);
+    connect(pay, &MetodoPago::elegido, this, [this](const QString& key) {
+        if (m_state.enEspera())
+            return;
+        m_state.method = key;
+        rebuildLater();
+    });
+    b->addWidget(pay);
     // A charge that does not add up to a finite amount is never offered, and the button says why.
+    // A charge made waits here, as charged, until the store has it on disk.
     const bool finite = m_state.cobrable(m_data.platos.value(), m_data.ings.value(), cfg);
-    auto* charge = button(!finite         ? QStringLiteral("Importe fuera de rango")
+    const bool rechazado = m_state.guardado == Guardado::Rechazado;
+    if (rechazado) {
+        auto* warn = label(NO_GUARDADO_TEXT, "hint", card);
+        warn->setObjectName(QStringLiteral("noGuardadoLabel"));
+        setTone(warn, "coral");
+        b->addWidget(warn);
+    }
+    auto* charge = button(m_state.guardado == Guardado::Guardando ? GUARDANDO_TEXT
+                          : rechazado                              ? REINTENTAR_TEXT
+                          : !finite                                ? QStringLiteral("Importe fuera de rango")
                           : m_state.method ? QStringLiteral("Cobrar $") + fmt(cobrar) + QStringLiteral(" →")
                                            : QStringLiteral("Elige el método de pago"),
                           "primary", card);
     charge->setObjectName(QStringLiteral("cobrarButton"));
-    charge->setEnabled(m_state.method.has_value() && finite);
+    charge->setEnabled(rechazado || (!m_state.enEspera() && m_state.method.has_value() && finite));
     connect(charge, &QPushButton::clicked, this, &Comanda::cobrar);
     b->addWidget(charge);
+    if (m_state.enEspera()) {
+        // Nothing of a charged order changes while it waits; only the kitchen ticket stays.
+        for (auto* w : card->findChildren<QPushButton*>())
+            if (w != charge && w != kitchen)
+                w->setEnabled(false);
+    }
     return card;
 }
 
@@ -344,12 +351,26 @@ void Comanda::agregarAMesa()
 
 void Comanda::cobrar()
 {
+    auto answer = mientrasExista(this, [this](bool ok) { guardado(ok); });
+    if (m_state.reintentar()) {
+        // The refused sale is in memory already: only stored again, never charged twice.
+        m_data.reintentar({m_data.ings.key(), m_data.ventas.key()}, std::move(answer));
+        rebuildLater();
+        return;
+    }
     auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.mesas.value(),
                             m_data.empaque.value(), BCV());
     if (!r)
         return;
-    // The sale and the stock it used are stored together, then the done view shows.
-    m_data.commitNuevaVenta(std::move(r->venta), std::move(r->ings));
+    // The sale and the stock it used are stored together; the done view waits for the disk.
+    m_data.commitNuevaVenta(std::move(r->venta), std::move(r->ings), std::move(answer));
+    rebuildLater();
+}
+
+void Comanda::guardado(bool ok)
+{
+    // The one place the done view is shown from: the charge is on disk.
+    m_state.confirmar(ok);
     rebuildLater();
 }
 

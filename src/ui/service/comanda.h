@@ -27,6 +27,7 @@ public:
     ComandaState& state() { return m_state; }
     PickGrid* grid() const { return m_grid.data(); }
     void agregarAMesa();
+    // Charges the order, or stores again a charge the store refused.
     void cobrar();
 
 public slots:
@@ -38,6 +39,7 @@ private:
     QWidget* orderCard();
     QWidget* doneView();
     void showToast(const AvisoMesa& aviso);
+    void guardado(bool ok);
 
     AppData& m_data;
     PrintService& m_print;

@@ -31,6 +31,7 @@ double cuentaTotal(const Mesa& m)
 
 void ComandaState::agregar(const Plato& p)
 {
+    if (enEspera()) return;
     for (auto& l : cart)
         if (l.id == p.id) {
             ++l.qty;
@@ -41,12 +42,12 @@ void ComandaState::agregar(const Plato& p)
 
 void ComandaState::mas(int line)
 {
-    if (line >= 0 && line < cart.size()) ++cart[line].qty;
+    if (!enEspera() && line >= 0 && line < cart.size()) ++cart[line].qty;
 }
 
 void ComandaState::menos(int line)
 {
-    if (line < 0 || line >= cart.size()) return;
+    if (enEspera() || line < 0 || line >= cart.size()) return;
     if (--cart[line].qty <= 0) cart.removeAt(line);
 }
 
@@ -164,7 +165,7 @@ std::optional<ComandaState::NuevaVenta> ComandaState::cobrar(const Lista<Plato>&
                                                               const Lista<Mesa>& mesas, const EmpaqueCfg& cfg,
                                                               double bcv)
 {
-    if (!origen || mesa(mesas) || cart.isEmpty() || !method || !cobrable(platos, ings, cfg))
+    if (enEspera() || !origen || mesa(mesas) || cart.isEmpty() || !method || !cobrable(platos, ings, cfg))
         return std::nullopt;
     const Empaque e = empaque(cfg, false);
     const double costoFinal = costo(platos, ings) + e.costo;
@@ -212,11 +213,31 @@ std::optional<ComandaState::NuevaVenta> ComandaState::cobrar(const Lista<Plato>&
     NuevaVenta r;
     r.ings = std::move(newIngs);
     r.venta = share(std::move(v));
-    done = std::move(d);
+    pendiente = std::move(d);
+    guardado = Guardado::Guardando;
+    return r;
+}
+
+void ComandaState::confirmar(bool ok)
+{
+    if (!pendiente) return;
+    if (!ok) {
+        guardado = Guardado::Rechazado;
+        return;
+    }
+    done = std::move(pendiente);
+    pendiente.reset();
+    guardado.reset();
     cart.clear();
     method.reset();
     emp = 0;
-    return r;
+}
+
+bool ComandaState::reintentar()
+{
+    if (guardado != Guardado::Rechazado) return false;
+    guardado = Guardado::Guardando;
+    return true;
 }
 
 bool ComandaState::cobrable(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,

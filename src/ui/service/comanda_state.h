@@ -7,6 +7,7 @@
 #include "model/records/plato.h"
 #include "model/records/settings.h"
 #include "model/records/venta.h"
+#include "ui/frame/guardado.h"
 
 #include <QList>
 #include <QString>
@@ -49,12 +50,29 @@ class ComandaState
     std::optional<QString> method;
     int emp = 0;
     std::optional<ComandaDone> done;
+    // A charge made but not yet on disk: the order stays as it was charged, nothing of it can be
+    // changed or charged again, and its done view waits for confirmar().
+    std::optional<ComandaDone> pendiente;
+    std::optional<Guardado> guardado;
+
+    bool enEspera() const { return pendiente.has_value(); }
+    // The store's answer for the pending charge: on disk, the done view; refused, the order stays
+    // for reintentar().
+    void confirmar(bool ok);
+    // Whether the refused charge is to be stored again (it then waits again).
+    bool reintentar();
 
     void agregar(const Plato& p);
     void mas(int line);
     void menos(int line);
-    void masEmpaque() { ++emp; }
-    void menosEmpaque() { emp = std::max(0, emp - 1); }
+    void masEmpaque()
+    {
+        if (!enEspera()) ++emp;
+    }
+    void menosEmpaque()
+    {
+        if (!enEspera()) emp = std::max(0, emp - 1);
+    }
 
     const Mesa* mesa(const Lista<Mesa>& mesas) const;
     double total() const;

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(compras.size(), 1u);
         QCOMPARE(compras[0]->monto, 3.5);
         QCOMPARE(compras[0]->method, QStringLiteral("zelle"));
-        QCOMPARE(toasts().size(), 1);
+        QTRY_COMPARE(toasts().size(), 1); // once it is on disk
         QCOMPARE(toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text(),
                  QStringLiteral("Gasto registrado: Servilletas"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("descEdit"))->text(), QString());
@@ -129,9 +129,9 @@ private slots:
         type(QStringLiteral("descEdit"), QStringLiteral("Agua"));
         type(QStringLiteral("montoEdit"), QStringLiteral("1"));
         click(QStringLiteral("registrarGastoButton"));
-        QTRY_COMPARE(toasts().size(), 1);
-        QCOMPARE(toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text(),
-                 QStringLiteral("Gasto registrado: Agua"));
+        QTRY_COMPARE(toasts().size() == 1 ? toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text()
+                                          : QString(),
+                     QStringLiteral("Gasto registrado: Agua"));
         QCOMPARE(m_app->data().compras.value()[0]->method, QStringLiteral("zelle")); // the method stays
         QTRY_VERIFY_WITH_TIMEOUT(toasts().isEmpty(), 5000);
     }
@@ -210,9 +210,9 @@ private slots:
         QCOMPARE(n.stock, 2.5);
         QCOMPARE(n.cost, 0.0);
         QCOMPARE(n.unit, QStringLiteral("und"));
-        // Still on a new ingredient, with the name emptied and the unit kept.
+        // Still on a new ingredient, with the name emptied (once on disk) and the unit kept.
+        QTRY_COMPARE(find<QLineEdit>(QStringLiteral("nuevoNombreEdit"))->text(), QString());
         QVERIFY(find(QStringLiteral("nuevoIngredientePanel"))->isVisible());
-        QCOMPARE(find<QLineEdit>(QStringLiteral("nuevoNombreEdit"))->text(), QString());
         QCOMPARE(find<QComboBox>(QStringLiteral("unidadCombo"))->currentText(), QStringLiteral("und"));
         QCOMPARE(m_app->data().compras.value()[0]->monto, 0.0);
         QCOMPARE(find<ComprasRecientes>(QStringLiteral("comprasRecientes"))->lineas()[0].monto, QStringLiteral("—"));

@@ -2,3 +2,4 @@
 kelu_test(tst_mesa_commits SOURCES ui/service/tst_mesa_commits.cpp)
 kelu_test(tst_cierre_mesa_state SOURCES ui/service/tst_cierre_mesa_state.cpp)
 kelu_test(tst_mesas_screen GUI SOURCES ui/service/tst_mesas_screen.cpp)
+kelu_test(tst_confirmacion GUI SOURCES ui/service/tst_confirmacion.cpp)

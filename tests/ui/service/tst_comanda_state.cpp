@@ -119,6 +119,20 @@ class TstComandaState : public QObject
         const std::string json = dumpJson(v.toJson());
         QVERIFY(json.find("propina") == std::string::npos);
         QVERIFY(json.find("\"iva\":0,\"serv\":0,\"empaque\":2,\"bcv\":40") != std::string::npos);
+        // Until the store has it on disk the order stays as charged and cannot change or be charged again.
+        QVERIFY(!s.done && s.pendiente && s.guardado == Guardado::Guardando);
+        QCOMPARE(s.cart.size(), 1);
+        s.agregar(*platos[0]);
+        s.masEmpaque();
+        QCOMPARE(s.cart[0].qty, 2);
+        QCOMPARE(s.emp, 2);
+        QVERIFY(!s.cobrar(platos, ings, before, {}, cfg, 40));
+        QVERIFY(!s.reintentar());
+        s.confirmar(false);
+        QVERIFY(!s.done && s.guardado == Guardado::Rechazado);
+        QVERIFY(s.reintentar());
+        QVERIFY(!s.cobrar(platos, ings, before, {}, cfg, 40));
+        s.confirmar(true);
         // The receipt carries the charged packaging; the screen is reset for the next order.
         QCOMPARE(s.done->recibo.items.last().name, QStringLiteral("Empaque para llevar"));
         QCOMPARE(s.done->recibo.empaque, 1.0);
@@ -149,6 +163,8 @@ class TstComandaState : public QObject
         const auto whole = a.cobrar(platos, ings, before, {}, cfg, 40);
         const auto only = b.cobrar(platos, ings, {}, cfg, 40);
         QVERIFY(whole && only);
+        a.confirmar(true);
+        b.confirmar(true);
         QCOMPARE(storedText(*only->venta), storedText(*whole->ventas[0]));
         QCOMPARE(only->ings.size(), whole->ings.size());
         for (std::size_t i = 0; i < ings.size(); ++i)
@@ -175,6 +191,7 @@ class TstComandaState : public QObject
         QCOMPARE(v.total, 10.0);
         QCOMPARE(v.cost, costoPlatos + 1.0);
         QCOMPARE(v.items.last().name, QStringLiteral("Empaque (costo interno)"));
+        s.confirmar(true);
         QCOMPARE(s.done->recibo.items.size(), 1); // never on the receipt
         QCOMPARE(s.done->recibo.empaque, 0.0);
     }
@@ -252,6 +269,7 @@ class TstComandaState : public QObject
         s.method = QStringLiteral("zelle");
         const auto r = s.cobrar(platos, ings, {}, {}, empaque("cobrar", 0.5), 40);
         QVERIFY(r);
+        s.confirmar(true);
         QVERIFY(s.done->deducciones.isEmpty());
         QCOMPARE(r->ventas[0]->total, 6.0);
     }

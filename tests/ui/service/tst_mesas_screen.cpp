@@ -200,7 +200,7 @@ private slots:
         QCoreApplication::processEvents();
         cierre()->cobrar();
         QCOMPARE(app().data().ventas.value().size(), 1u);
-        QCOMPARE(cierre()->vista(), CierreMesa::Vista::Hecha);
+        QTRY_COMPARE(cierre()->vista(), CierreMesa::Vista::Hecha);
         QTRY_VERIFY(find(QStringLiteral("hechoView")));
         QCOMPARE(textOf(QStringLiteral("cobradoLabel")), QStringLiteral("$17.35"));
         QCOMPARE(textOf(QStringLiteral("metodoLabel")), QStringLiteral("Efectivo $"));
@@ -238,7 +238,7 @@ private slots:
         CuentaRows* rows = cierre()->rows();
         QTRY_VERIFY(!rows->minusRect(0).isEmpty());
         QTest::mouseClick(rows, Qt::LeftButton, {}, rows->minusRect(0).center());
-        QCOMPARE(rows->texts(0), (QStringList{"🫓", "1×", "Cachapa", "$6.00"}));
+        QTRY_COMPARE(rows->texts(0), (QStringList{"🫓", "1×", "Cachapa", "$6.00"}));
         QCOMPARE(textOf(QStringLiteral("subtotalLabel")), QStringLiteral("$7.50"));
         QCOMPARE(app().data().devoluciones.value().size(), 1u);
         QVERIFY(stored(keys::devoluciones).find("\"qty\":1,\"price\":6,\"cost\":1,\"origen\":\"Mesa 1\"") !=
@@ -246,11 +246,11 @@ private slots:
         QCOMPARE(grid()->texts(0)[3], QStringLiteral("4 puestos · 2 platos"));
 
         for (int i = 0; i < 2; ++i) {
-            QTRY_VERIFY(cierre()->rows() && cierre()->rows()->count() > 0);
+            QTRY_VERIFY(cierre()->rows() && cierre()->rows()->count() > 0 && !cierre()->guardado());
             rows = cierre()->rows();
             QTest::mouseClick(rows, Qt::LeftButton, {}, rows->minusRect(0).center());
         }
-        QCOMPARE(cierre()->vista(), CierreMesa::Vista::Vacia);
+        QTRY_COMPARE(cierre()->vista(), CierreMesa::Vista::Vacia);
         QTRY_COMPARE(textOf(QStringLiteral("vaciaLabel")), QStringLiteral("No queda nada en la mesa"));
         QVERIFY(!btn(QStringLiteral("cobrarButton")));
         QCOMPARE(app().data().devoluciones.value().size(), 3u);
