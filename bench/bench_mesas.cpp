@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <map>
 
 using namespace kelu;
 
@@ -39,15 +40,18 @@ template <class F> void timed(benchmark::State& state, double& wallMs, F fn)
     wallMs += static_cast<double>(wall.nsecsElapsed()) / 1e6;
 }
 
-const bench::History& history()
+const bench::History& history(int sales = 220000)
 {
-    static const bench::History h = bench::makeHistory(220000, Clock::nowMs());
-    return h;
+    static std::map<int, bench::History> made;
+    auto it = made.find(sales);
+    if (it == made.end())
+        it = made.emplace(sales, bench::makeHistory(sales, Clock::nowMs())).first;
+    return it->second;
 }
 
-Lista<Mesa> busyTables()
+Lista<Mesa> busyTables(int sales = 220000)
 {
-    const auto& platos = history().platos;
+    const auto& platos = history(sales).platos;
     Lista<Mesa> out;
     for (int t = 0; t < 40; ++t) {
         Mesa m;
@@ -68,12 +72,12 @@ struct Fixture
     QTemporaryDir dir;
     Persistence persistence{dir.filePath(QStringLiteral("m.db")), nullptr};
     App app{persistence};
-    Fixture()
+    explicit Fixture(int sales = 220000)
     {
-        app.data().ings.set(history().ings);
-        app.data().platos.set(history().platos);
-        app.data().ventas.set(history().ventas);
-        app.data().mesas.set(busyTables());
+        app.data().ings.set(history(sales).ings);
+        app.data().platos.set(history(sales).platos);
+        app.data().ventas.set(history(sales).ventas);
+        app.data().mesas.set(busyTables(sales));
         app.print().setBackend([](const Documento&) {});
         app.resize(1280, 800);
         app.show();
@@ -98,18 +102,20 @@ void BM_MesasScreen(benchmark::State& state)
     state.counters["wall_ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
 }
 
-// "Cobrar" in the check-out of a 25-line table: the sale stored, the done view built, the freed
-// card drawn and the window painted, until the interface takes the next input. The store writes
-// on its own thread meanwhile.
+// "Cobrar" in the check-out of a 25-line table, on a history of 73,000 or 220,000 sales: the sale
+// handed to the store and the freed card drawn; then, once the store's answer says it is on disk,
+// the done view built and painted. The time is what the interface thread spends on both (it is
+// free for input while the store writes); "confirmed_ms" the elapsed time until the done view.
 void BM_CierreCobrar(benchmark::State& state)
 {
-    Fixture f;
+    Fixture f(static_cast<int>(state.range(0)));
+    double confirmedMs = 0;
     Mesas* screen = nullptr;
     double wallMs = 0;
     int n = 0;
     for (auto _ : state) {
         if (n % 40 == 0) {
-            f.app.data().mesas.set(busyTables());
+            f.app.data().mesas.set(busyTables(static_cast<int>(state.range(0))));
             f.app.go(QStringLiteral("home"));
             f.app.go(QStringLiteral("mesas"));
             QCoreApplication::processEvents();
@@ -121,18 +127,31 @@ void BM_CierreCobrar(benchmark::State& state)
         cierre->refresh();
         QCoreApplication::processEvents();
         f.persistence.store().flush();
+        QElapsedTimer untilDone;
+        untilDone.start();
         timed(state, wallMs, [&] {
             cierre->cobrar();
             QCoreApplication::processEvents();
+            while (cierre->vista() != CierreMesa::Vista::Hecha)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents();
         });
+        confirmedMs += static_cast<double>(untilDone.nsecsElapsed()) / 1e6;
         cierre->close();
         QCoreApplication::processEvents();
         ++n;
     }
     state.counters["wall_ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
+    state.counters["confirmed_ms"] = benchmark::Counter(confirmedMs, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
 
 BENCHMARK(BM_MesasScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_CierreCobrar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_CierreCobrar)
+    ->ArgName("sales")
+    ->Arg(73000)
+    ->Arg(220000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);

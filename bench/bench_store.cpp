@@ -86,7 +86,9 @@ void BM_OpenStore(benchmark::State& state)
 
 // One direct sale as the order screen charges it: stock deducted, sale put first, both stored
 // together. "ui" is the time the user interface waits after "Cobrar" ("ui_cpu" the processor time
-// of that thread, which a busy machine does not inflate); "durable" until the store has it on disk.
+// of that thread, which a busy machine does not inflate); "durable" until the store has it on disk;
+// "confirmed" until the store's answer that it is on disk reaches the interface thread, which is
+// when the done view is shown ("confirm_cpu" that thread's processor time for it, answer included).
 // With wholeList set, the sale goes through the older calls that hand back a whole new list.
 void BM_RecordSale(benchmark::State& state)
 {
@@ -96,7 +98,7 @@ void BM_RecordSale(benchmark::State& state)
     AppData data(s);
     s.flush();
     int n = 0;
-    double ui = 0, uiCpu = 0, durable = 0;
+    double ui = 0, uiCpu = 0, durable = 0, confirmed = 0, confirmCpu = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuSeconds();
@@ -106,22 +108,37 @@ void BM_RecordSale(benchmark::State& state)
         comanda.agregar(*platos[static_cast<std::size_t>((n * 7 + 3) % platos.size())]);
         comanda.masEmpaque();
         comanda.method = QStringLiteral("pm");
+        bool answered = false;
+        std::chrono::steady_clock::time_point t3;
+        double c3 = 0;
         if (wholeList) {
             auto r = comanda.cobrar(platos, data.ings.value(), data.ventas.value(), data.mesas.value(),
                                     data.empaque.value(), 92.47);
             data.commitVenta(std::move(r->ings), std::move(r->ventas));
+            answered = true;
         } else {
             auto r = comanda.cobrar(platos, data.ings.value(), data.mesas.value(), data.empaque.value(), 92.47);
-            data.commitNuevaVenta(std::move(r->venta), std::move(r->ings));
+            data.commitNuevaVenta(std::move(r->venta), std::move(r->ings), [&](bool ok) {
+                comanda.confirmar(ok);
+                t3 = std::chrono::steady_clock::now();
+                c3 = threadCpuSeconds();
+                answered = true;
+            });
         }
         const double c1 = threadCpuSeconds();
         const auto t1 = std::chrono::steady_clock::now();
         s.flush();
         const auto t2 = std::chrono::steady_clock::now();
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ++n;
         ui += seconds(t0, t1);
         uiCpu += c1 - c0;
         durable += seconds(t0, t2);
+        if (!wholeList) {
+            confirmed += seconds(t0, t3);
+            confirmCpu += c3 - c0;
+        }
         state.SetIterationTime(seconds(t0, t1));
     }
     const auto perSale = [&state](double total) {
@@ -130,6 +147,10 @@ void BM_RecordSale(benchmark::State& state)
     state.counters["ui_ms"] = perSale(ui);
     state.counters["ui_cpu_ms"] = perSale(uiCpu);
     state.counters["durable_ms"] = perSale(durable);
+    if (!wholeList) {
+        state.counters["confirmed_ms"] = perSale(confirmed);
+        state.counters["confirm_cpu_ms"] = perSale(confirmCpu);
+    }
 }
 
 // What a charge costs the store's own thread, behind the interface: one sale put first in its copy

@@ -147,6 +147,7 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(comanda, "rebuild");
             save(&window, QStringLiteral("comanda-carrito-%1-%2").arg(theme, layout));
             comanda->cobrar();
+            static_cast<void>(QTest::qWaitFor([app] { return app->findChild<QWidget*>(QStringLiteral("doneView")) != nullptr; }));
             save(&window, QStringLiteral("comanda-cobrada-%1-%2").arg(theme, layout));
             app->go(QStringLiteral("home"));
 

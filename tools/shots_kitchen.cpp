@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <cstdio>
 
 namespace kelu::shots {
@@ -73,6 +74,7 @@ void kitchen(const Context& c)
     screen->rebuild();
     c.save(&c.window, QStringLiteral("compras-ingrediente"));
     screen->guardarIng();
+    static_cast<void>(QTest::qWaitFor([screen] { return !screen->guardado(); }));
     screen->state().cantidad = QStringLiteral("1500");
     screen->state().costoTotal = QStringLiteral("12");
     screen->rebuild();

@@ -11,6 +11,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace kelu::shots {
 
@@ -77,10 +78,12 @@ void mesas(const Context& c)
     // Edit mode, after one return.
     cierre->state().editMode = true;
     cierre->devolver(m->cuenta.first().id);
+    static_cast<void>(QTest::qWaitFor([cierre] { return !cierre->guardado(); }));
     c.save(&c.window, QStringLiteral("cierre-editar"));
 
-    // The charge and its done view.
+    // The charge and its done view, once on disk.
     cierre->cobrar();
+    static_cast<void>(QTest::qWaitFor([cierre] { return cierre->vista() == CierreMesa::Vista::Hecha; }));
     c.save(&c.window, QStringLiteral("cierre-cobrada"));
     cierre->close();
     c.save(&c.window, QStringLiteral("mesas-tras-cobro"));
@@ -92,6 +95,7 @@ void mesas(const Context& c)
         if (left->cuenta.isEmpty())
             break;
         cierre->devolver(left->cuenta.first().id);
+        static_cast<void>(QTest::qWaitFor([cierre] { return !cierre->guardado(); }));
     }
     c.save(&c.window, QStringLiteral("cierre-vacia"));
     cierre->close();

@@ -159,6 +159,22 @@ private slots:
         QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":2},{\"id\":1}]"));
     }
 
+    // A write's answer says whether its keys are on disk: a refused one is not, and a write that
+    // changes nothing of a key left behind does not make it so; the change that fits does.
+    void writeAnswersWhetherOnDisk()
+    {
+        Store s(freshPath(), 64);
+        QList<bool> answers;
+        auto answer = [&answers](bool ok) { answers.append(ok); };
+        s.write({list("kelu_ventas", {"{\"id\":1}"})}, answer);
+        s.write({splice("kelu_ventas", 0, 0, {std::string(80, '7')})}, answer);
+        s.write({splice("kelu_ventas", 0, 0, {})}, answer);
+        s.write({splice("kelu_otra", 0, 0, {})}, answer);
+        s.write({splice("kelu_ventas", 0, 1, {"{\"id\":2}"})}, answer);
+        QTRY_COMPARE(answers.size(), 5);
+        QCOMPARE(answers, (QList<bool>{true, false, false, true, true}));
+    }
+
     // Random batches, often with several ops on one key: the file read back after a restart holds
     // what the ops make of the lists, worked out here independently.
     void randomBatchesReopenAsInMemory()
@@ -348,13 +364,18 @@ private slots:
             QSignalSpy written(&s, &Store::written);
             for (int i = 1; i <= 3; ++i)
                 s.set(QStringLiteral("kelu_a"), i);
+            // The answer of a waiting write comes when the wait ends.
+            QList<bool> answers;
+            s.write({list("kelu_b", {"1"})}, [&answers](bool ok) { answers.append(ok); });
             QTRY_COMPARE(busy.count(), 1);
             QCOMPARE(busy.at(0).at(0).toBool(), true);
             QCOMPARE(*s.text(QStringLiteral("kelu_a")), std::string("3")); // memory has it
             QTest::qWait(1500);
             QCOMPARE(refused.count(), 0);
+            QVERIFY(answers.isEmpty());
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
             QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, 5000);
+            QTRY_COMPARE(answers, QList<bool>{true});
             QCOMPARE(busy.at(1).at(0).toBool(), false);
             QVERIFY(written.count() >= 1);
             QCOMPARE(refused.count(), 0);
