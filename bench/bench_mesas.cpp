@@ -104,12 +104,12 @@ void BM_MesasScreen(benchmark::State& state)
 
 // "Cobrar" in the check-out of a 25-line table, on a history of 73,000 or 220,000 sales: the sale
 // handed to the store and the freed card drawn; then, once the store's answer says it is on disk,
-// the done view built and painted. The time is what the interface thread spends on both (it is
-// free for input while the store writes); "confirmed_ms" the elapsed time until the done view.
+// the done view built and painted. The time is what the interface thread spends on both (it takes
+// input while the store writes); "confirmed_ms" the elapsed time until the done view.
 void BM_CierreCobrar(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
-    double confirmedMs = 0;
+    double confirmedMs = 0, pressMs = 0, doneMs = 0;
     Mesas* screen = nullptr;
     double wallMs = 0;
     int n = 0;
@@ -130,11 +130,15 @@ void BM_CierreCobrar(benchmark::State& state)
         QElapsedTimer untilDone;
         untilDone.start();
         timed(state, wallMs, [&] {
+            const double c0 = threadSeconds();
             cierre->cobrar();
             QCoreApplication::processEvents();
+            const double c1 = threadSeconds();
             while (cierre->vista() != CierreMesa::Vista::Hecha)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             QCoreApplication::processEvents();
+            pressMs += (c1 - c0) * 1000;
+            doneMs += (threadSeconds() - c1) * 1000;
         });
         confirmedMs += static_cast<double>(untilDone.nsecsElapsed()) / 1e6;
         cierre->close();
@@ -143,6 +147,10 @@ void BM_CierreCobrar(benchmark::State& state)
     }
     state.counters["wall_ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
     state.counters["confirmed_ms"] = benchmark::Counter(confirmedMs, benchmark::Counter::kAvgIterations);
+    // The two stretches the interface thread is busy: the press until the next input is taken, and
+    // the store's answer until the done view is painted.
+    state.counters["press_cpu_ms"] = benchmark::Counter(pressMs, benchmark::Counter::kAvgIterations);
+    state.counters["done_cpu_ms"] = benchmark::Counter(doneMs, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

@@ -475,13 +475,22 @@ void CierreMesa::refresh()
     m_porPersona->setText(usd(x.porPersona) + QStringLiteral(" c/u · ") + QString::number(m_state.personas) +
                           QStringLiteral(" personas"));
     const bool finite = m_state.cobrable(*m, m_data.platos.value(), m_data.ings.value(), tax, cfg);
+    m_cobrar->setText(!finite         ? QStringLiteral("Importe fuera de rango")
+                      : m_state.method ? QStringLiteral("Cobrar ") + usd(x.total)
+                                       : QStringLiteral("Elige el método de pago"));
+    m_cobrar->setEnabled(m_state.method.has_value() && finite && !m_state.hecho());
+    refreshGuardado();
+}
+
+void CierreMesa::refreshGuardado()
+{
+    if (m_vista != Vista::Cuenta || !m_cobrar)
+        return;
     const bool rechazado = m_guardado == Guardado::Rechazado;
-    m_cobrar->setText(m_guardado == Guardado::Guardando ? GUARDANDO_TEXT
-                      : rechazado                        ? REINTENTAR_TEXT
-                      : !finite                          ? QStringLiteral("Importe fuera de rango")
-                      : m_state.method                   ? QStringLiteral("Cobrar ") + usd(x.total)
-                                                         : QStringLiteral("Elige el método de pago"));
-    m_cobrar->setEnabled(rechazado || (!m_guardado && m_state.method.has_value() && finite && !m_state.hecho()));
+    if (m_guardado) {
+        m_cobrar->setText(rechazado ? REINTENTAR_TEXT : GUARDANDO_TEXT);
+        m_cobrar->setEnabled(rechazado);
+    }
     m_noGuardado->setVisible(rechazado);
     // While a change waits, the account shown is the one it was made on: nothing in it can change.
     m_content->setEnabled(!m_guardado);
@@ -501,7 +510,7 @@ void CierreMesa::devolver(std::int64_t dishId)
     m_data.commitDevolucion(std::move(r->devolucion), std::move(r->mesas),
                             mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
     emit changed();
-    refresh();
+    refreshGuardado();
 }
 
 void CierreMesa::cobrar()
@@ -522,7 +531,7 @@ void CierreMesa::cobrar()
     m_data.commitCobroMesa(std::move(r->venta), std::move(r->mesas),
                            mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
     emit changed();
-    refresh();
+    refreshGuardado();
 }
 
 void CierreMesa::esperar(const Ptr<Mesa>& antes, QStringList claves, bool cobro)
@@ -538,14 +547,14 @@ void CierreMesa::reintentar()
     // The refused change is in memory already: it is only stored again, never made twice.
     m_guardado = Guardado::Guardando;
     m_data.reintentar(m_claves, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
-    refresh();
+    refreshGuardado();
 }
 
 void CierreMesa::guardadoEn(bool ok)
 {
     if (!ok) {
         m_guardado = Guardado::Rechazado;
-        refresh();
+        refreshGuardado();
         return;
     }
     m_guardado.reset();

@@ -63,6 +63,8 @@ private:
     void esperar(const Ptr<Mesa>& antes, QStringList claves, bool cobro);
     void reintentar();
     void guardadoEn(bool ok);
+    // Only the charge button, the warning and the lock, from where the change stands.
+    void refreshGuardado();
     void mostrarHecho();
     QWidget* header(QWidget* parent);
     QWidget* cuentaMiddle(QWidget* parent);
