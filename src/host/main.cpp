@@ -36,6 +36,28 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& ms
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
 
+// With KELU_STARTUP_TRACE set, says on stdout when the window was first painted (for the start-up
+// benchmark; nothing else reads it).
+class FirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the rest of the window is painted in the same pass, before this runs.
+            QMetaObject::invokeMethod(this, [] { trace("first-paint"); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    static void trace(const char* what)
+    {
+        std::printf("kelu-startup %s\n", what);
+        std::fflush(stdout);
+    }
+};
+
 int run(int argc, char** argv)
 {
     qInstallMessageHandler(messageHandler);
@@ -109,6 +131,8 @@ int run(int argc, char** argv)
         }
     });
     window.centreOnScreen();
+    if (qEnvironmentVariableIsSet("KELU_STARTUP_TRACE"))
+        app->installEventFilter(new FirstPaint(app));
     window.show();
     window.activateWindow();
 
