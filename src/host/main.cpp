@@ -36,8 +36,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& ms
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
 
-// With KELU_STARTUP_TRACE set, says on stdout when the window was first painted (for the start-up
-// benchmark; nothing else reads it).
+// With KELU_STARTUP_TRACE set, says on stdout when the window was first painted and when every
+// list was read (for the start-up benchmark; nothing else reads it).
 class FirstPaint : public QObject
 {
 public:
@@ -131,8 +131,11 @@ int run(int argc, char** argv)
         }
     });
     window.centreOnScreen();
-    if (qEnvironmentVariableIsSet("KELU_STARTUP_TRACE"))
+    if (qEnvironmentVariableIsSet("KELU_STARTUP_TRACE")) {
         app->installEventFilter(new FirstPaint(app));
+        QObject::connect(app, &kelu::App::dataRead, app, [] { FirstPaint::trace("lists-read"); },
+                         Qt::SingleShotConnection);
+    }
     window.show();
     window.activateWindow();
 
@@ -145,10 +148,18 @@ int run(int argc, char** argv)
                              QStringLiteral("No se pudo abrir el almacenamiento de datos (%1). Los cambios de esta "
                                             "sesión solo quedarán en las copias automáticas.")
                                  .arg(persistence.store().openError()));
-    if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty()) {
-        persistence.backups().keepUnreadableCopy();
-        QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::unreadableNotice(unreadable));
-    }
+    // Known once every list is read, which is after the first paint; until then no screen can
+    // change a list.
+    auto unreadableNotice = [&window, &persistence, app] {
+        if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty()) {
+            persistence.backups().keepUnreadableCopy();
+            QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::unreadableNotice(unreadable));
+        }
+    };
+    if (app->data().listsRead())
+        unreadableNotice();
+    else
+        QObject::connect(app, &kelu::App::dataRead, &window, unreadableNotice, Qt::SingleShotConnection);
     if (end.quitting()) // a signal arrived while a start-up message was shown
         return EXIT_SUCCESS;
     return qapp.exec();

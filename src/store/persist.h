@@ -3,6 +3,7 @@
 #include "model/json_view.h"
 #include "model/records/lista.h"
 #include "store.h"
+#include "text_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,15 +95,19 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
     auto part = [&items, &objects](std::size_t from, std::size_t to, bool* good) {
         Lista<T> out;
         out.reserve(to - from);
+        TextPool pool;
         for (std::size_t i = from; i < to; ++i) {
             const JsonDoc doc(items[i]);
             const JsonNode root = doc.root();
-            if (root.is_object())
-                out.push_back(share(T::fromJson(root)));
-            else if (root.valid())
+            if (root.is_object()) {
+                T record = T::fromJson(root);
+                shareTexts(record, pool);
+                out.push_back(share(std::move(record)));
+            } else if (root.valid()) {
                 objects = false;
-            else
+            } else {
                 *good = false;
+            }
         }
         return out;
     };
@@ -124,74 +129,131 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
     return out;
 }
 
+// What reading a list found in the store; made on the store's thread.
+template <class T> struct ListRead
+{
+    bool absent = false, good = true, allObjects = true, asText = false;
+    Lista<T> value;
+    std::vector<std::string> texts; // a list kept as one text: its elements as they were
+};
+
+template <class T> ListRead<T> readList(StoreDb& db, const QString& key)
+{
+    ListRead<T> r;
+    const auto* e = db.entry(key);
+    if (!e) {
+        r.absent = true;
+        return r;
+    }
+    if (e->list) {
+        r.value = parseItems<T>(e->items, &r.good, &r.allObjects);
+        r.allObjects = r.allObjects && !db.isDirty(key);
+        return r;
+    }
+    const JsonDoc doc(e->text);
+    const JsonNode root = doc.root();
+    if (root.is_null()) {
+        r.absent = true;
+        return r;
+    }
+    r.good = root.is_array();
+    r.asText = true;
+    TextPool pool;
+    for (JsonNode el = root.firstChild(); r.good && el.valid(); el = el.next()) {
+        if (el.is_object()) {
+            T record = T::fromJson(el);
+            shareTexts(record, pool);
+            r.value.push_back(share(std::move(record)));
+            r.texts.emplace_back(el.raw());
+        } else {
+            r.allObjects = false;
+        }
+    }
+    return r;
+}
+
+// Asks for a list to be read later, on the store's thread.
+struct ReadLater
+{
+};
+
 // A list bound to one key. A change writes only the records that are not the very same objects
 // as before (a new sale at the front writes one element), while the stored text stays the
 // JSON array of the whole list. At start nothing stored is rewritten: an absent list is stored
 // empty, a list kept as one text is split into its elements exactly as they were, and a list
 // that cannot be read is left alone until the next change.
+//
+// A list made with ReadLater is read on the store's thread once startRead() is called; until
+// then it is not read(), and anything that reads or changes it first waits for it, so a list is
+// never shown or written before it is whole.
 template <class T> class PersistList
 {
 public:
     PersistList(Store& store, QString key) : m_store(store), m_key(std::move(key))
     {
-        bool absent = false, good = true, allObjects = true, asText = false;
-        std::vector<std::string> texts; // a list kept as one text: its elements as they were
-        store.withDb([&](StoreDb& db) {
-            const auto* e = db.entry(m_key);
-            if (!e) {
-                absent = true;
-                return;
-            }
-            if (e->list) {
-                m_value = parseItems<T>(e->items, &good, &allObjects);
-                allObjects = allObjects && !db.isDirty(m_key);
-                return;
-            }
-            const JsonDoc doc(e->text);
-            const JsonNode root = doc.root();
-            if (root.is_null()) {
-                absent = true;
-                return;
-            }
-            good = root.is_array();
-            asText = true;
-            for (JsonNode el = root.firstChild(); good && el.valid(); el = el.next()) {
-                if (el.is_object()) {
-                    m_value.push_back(share(T::fromJson(el)));
-                    texts.emplace_back(el.raw());
-                } else {
-                    allObjects = false;
-                }
-            }
+        ListRead<T> r;
+        store.withDb([&](StoreDb& db) { r = readList<T>(db, m_key); });
+        adopt(std::move(r));
+    }
+
+    PersistList(Store& store, QString key, ReadLater) : m_store(store), m_key(std::move(key))
+    {
+        m_later = std::make_shared<Later>();
+    }
+
+    bool read() const { return !m_later; }
+    // Queues the read behind everything already asked of the store (once).
+    void startRead()
+    {
+        if (!m_later || m_later->started)
+            return;
+        m_later->started = true;
+        m_store.post([later = m_later, key = m_key](StoreDb& db) {
+            later->result = readList<T>(db, key);
+            later->done = true;
         });
-        if (!good) {
-            m_value.clear();
-            m_unreadable = true;
+    }
+    // Takes the list in. done says the store's thread has finished it (it was told so); otherwise
+    // this waits for it.
+    void finishRead(bool done = false)
+    {
+        if (!m_later)
             return;
-        }
-        if (absent) {
-            write(m_value);
-            return;
-        }
-        if (asText && allObjects) {
-            StoreOp op;
-            op.kind = StoreOp::Kind::List;
-            op.key = m_key;
-            op.items = std::move(texts);
-            m_store.write({std::move(op)});
-        }
-        m_synced = allObjects;
+        startRead();
+        if (!done)
+            m_store.withDb([](StoreDb&) {});
+        auto later = std::move(m_later);
+        if (later->done)
+            adopt(std::move(later->result));
+        else
+            m_unreadable = true; // the read failed half-way: nothing here may replace the stored list
     }
 
     // The stored text was there but could not be read; memory holds an empty list. Stays true
     // until the list is changed.
-    bool unreadable() const { return m_unreadable; }
+    bool unreadable() const
+    {
+        waitRead();
+        return m_unreadable;
+    }
     // After a refused or failed write: the next change stores the whole list from memory.
-    void resync() { m_synced = false; }
+    void resync()
+    {
+        finishRead();
+        m_synced = false;
+    }
     // The op that stores the list as memory holds it (whole, after resync()).
-    StoreOp resyncOp() { return diff(m_value, m_value); }
+    StoreOp resyncOp()
+    {
+        finishRead();
+        return diff(m_value, m_value);
+    }
 
-    const Lista<T>& value() const { return m_value; }
+    const Lista<T>& value() const
+    {
+        waitRead();
+        return m_value;
+    }
     const QString& key() const { return m_key; }
 
     void set(Lista<T> next)
@@ -203,6 +265,7 @@ public:
     // The op that stores next, for writing together with other keys; the list takes next at once.
     StoreOp change(Lista<T> next)
     {
+        finishRead();
         StoreOp op = diff(m_value, next);
         m_value = std::move(next);
         return op;
@@ -212,6 +275,7 @@ public:
     // grows at the front without being copied, so no record of it is touched.
     StoreOp prepend(Ptr<T> item)
     {
+        finishRead();
         if (!m_synced || m_unreadable) {
             Lista<T> next;
             next.reserve(m_value.size() + 1);
@@ -228,6 +292,43 @@ public:
     }
 
 private:
+    struct Later
+    {
+        bool started = false;
+        bool done = false; // set on the store's thread, read after waiting for it or being told
+        ListRead<T> result;
+    };
+
+    // Reading a list that is still being read waits for it; the cell is never a const object
+    // (the frame owns it), so taking it in here is sound.
+    void waitRead() const
+    {
+        if (m_later)
+            const_cast<PersistList*>(this)->finishRead();
+    }
+
+    void adopt(ListRead<T> r)
+    {
+        m_value = std::move(r.value);
+        if (!r.good) {
+            m_value.clear();
+            m_unreadable = true;
+            return;
+        }
+        if (r.absent) {
+            write(m_value);
+            return;
+        }
+        if (r.asText && r.allObjects) {
+            StoreOp op;
+            op.kind = StoreOp::Kind::List;
+            op.key = m_key;
+            op.items = std::move(r.texts);
+            m_store.write({std::move(op)});
+        }
+        m_synced = r.allObjects;
+    }
+
     void write(const Lista<T>& v) { m_store.write({diff(v, v)}); }
 
     StoreOp diff(const Lista<T>& old, const Lista<T>& next)
@@ -266,6 +367,7 @@ private:
     Lista<T> m_value;
     bool m_synced = false;
     bool m_unreadable = false;
+    std::shared_ptr<Later> m_later; // while the list is still to be read
 };
 
 } // namespace kelu

@@ -102,6 +102,15 @@ private slots:
         QTest::addRow("perfil partial") << "perfil" << R"({"nombre":"Doña Rosa","logo":null,"redes":"@rosa"})";
         QTest::addRow("finanzas odd") << "fin" << R"({"margenManual":38,"semaforo":{"verde":"70","nota":1}})";
         QTest::addRow("empty object") << "venta" << "{}";
+        QTest::addRow("venta lines as the program writes them")
+            << "venta" << R"({"id":1,"items":[{"name":"Pabellón 🍛","qty":2},{"name":"","qty":-1}],"total":3})";
+        QTest::addRow("venta line keys swapped") << "venta" << R"({"id":1,"items":[{"qty":2,"name":"Arepa"}]})";
+        QTest::addRow("venta line with escapes")
+            << "venta"
+            << QStringLiteral(R"({"id":1,"items":[{"name":"Caf~u00e9 ~"negro~"","qty":1},{"name":"a~~b","qty":1}]})")
+                   .replace(QLatin1Char('~'), QLatin1Char('\\')); // backslashes
+        QTest::addRow("venta line with more") << "venta" << R"({"id":1,"items":[{"name":"Arepa","qty":1,"nota":"sin queso"}]})";
+        QTest::addRow("venta line qty as written elsewhere") << "venta" << R"({"id":1,"items":[{"name":"Arepa","qty":1.0},{"name":"Arepa","qty":1e0}]})";
         QTest::addRow("tiny and huge numbers") << "ing" << R"({"id":"sal","cost":0.00002,"stock":100000,"x":1e+300})";
     }
     void oddRecordsComeBackUnchanged()
@@ -112,6 +121,19 @@ private slots:
         const auto [viaView, viaFull] = roundTrip(kind, t);
         QCOMPARE(QString::fromStdString(viaView), text);
         QCOMPARE(QString::fromStdString(viaFull), QString::fromStdString(dumpJson(parseJson(t))));
+    }
+
+    // A sale's line stored as the program writes one keeps no copy of its text (it would write the
+    // same); any other form keeps its text.
+    void linesKeepTheirTextOnlyWhenNeeded()
+    {
+        const std::string t = R"({"id":1,"items":[{"name":"Pabellón","qty":2},{"name":"Arepa","qty":1,"x":0}]})";
+        const JsonDoc doc(t);
+        const Venta v = Venta::fromJson(doc.root());
+        QCOMPARE(v.items.size(), 2);
+        QVERIFY(v.items[0].src.empty());
+        QCOMPARE(v.items[1].src, std::string(R"({"name":"Arepa","qty":1,"x":0})"));
+        QCOMPARE(storedText(v), t);
     }
 
     // A change touches only the changed field; everything else keeps its stored form.

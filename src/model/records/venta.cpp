@@ -13,6 +13,22 @@ template <class J> LineaVenta readLineaVenta(const J& j)
     l.src = sourceText(j);
     return l;
 }
+
+// A line stored exactly as the program writes one ({"name":"…","qty":n}) keeps no text of its
+// own: written back it gives the same text. Three years of sales hold half a million lines.
+bool writtenAsIs(const LineaVenta& l)
+{
+    const std::string name = toStd(l.name);
+    for (const char c : name)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    const std::string qty = std::to_string(l.qty);
+    constexpr std::string_view a = "{\"name\":\"", b = "\",\"qty\":";
+    const std::string_view s = l.src;
+    return s.size() == a.size() + name.size() + b.size() + qty.size() + 1 && s.substr(0, a.size()) == a &&
+           s.substr(a.size(), name.size()) == name && s.substr(a.size() + name.size(), b.size()) == b &&
+           s.substr(a.size() + name.size() + b.size(), qty.size()) == qty && s.back() == '}';
+}
 } // namespace
 
 LineaVenta LineaVenta::fromJson(const Json& j)
@@ -22,7 +38,10 @@ LineaVenta LineaVenta::fromJson(const Json& j)
 
 LineaVenta LineaVenta::fromJson(const JsonNode& j)
 {
-    return readLineaVenta(j);
+    LineaVenta l = readLineaVenta(j);
+    if (writtenAsIs(l))
+        l.src.clear();
+    return l;
 }
 
 Json LineaVenta::fields() const

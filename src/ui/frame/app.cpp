@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "home.h"
 #include "icons.h"
 #include "model/bcv.h"
 #include "model/money.h"
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelu {
@@ -62,8 +64,12 @@ void App::restart()
         m_data->setParent(this);
         m_data.release()->deleteLater();
     }
-    m_data = std::make_unique<AppData>(m_persistence.store());
+    // Only what the home screen shows is read before it is painted; the event lists follow.
+    m_data = std::make_unique<AppData>(m_persistence.store(), ReadLater{});
     connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
+    connect(m_data.get(), &AppData::listsArrived, this, &App::listsArrived);
+    m_readAfterPaint = true;
+    update();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         Theme::apply(*app, m_data->lightTheme());
     {
@@ -95,6 +101,21 @@ void App::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paint::background(p, rect(), Theme::current());
+    if (m_readAfterPaint) {
+        // After this pass of painting, not during it.
+        m_readAfterPaint = false;
+        QTimer::singleShot(0, this, [this] { m_data->readLists(); });
+    }
+}
+
+void App::listsArrived()
+{
+    // A screen that waited for them is built now; home takes the whole list for its figures.
+    if (m_screen && m_screen->objectName() == QLatin1String("loadingScreen"))
+        buildScreen();
+    else if (auto* home = qobject_cast<Home*>(m_screen.data()))
+        home->refresh();
+    emit dataRead();
 }
 
 void App::resizeEvent(QResizeEvent* e)
@@ -306,6 +327,17 @@ QWidget* App::makeScreen(const QString& id)
     const QString title = entry ? entry->label : id;
     if (entry && entry->locked && !m_lock->unlocked())
         return gate(title);
+    if (id != QLatin1String("home") && !m_data->listsRead()) {
+        // Nothing may show or change a list before it is whole: a short wait instead.
+        m_data->readLists();
+        auto* loading = new QWidget;
+        loading->setObjectName(QStringLiteral("loadingScreen"));
+        auto* box = new QVBoxLayout(loading);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(new H(title, QStringLiteral("Cargando los datos…"), loading));
+        box->addStretch();
+        return loading;
+    }
     if (QWidget* screen = makeRegisteredScreen(*this, id))
         return screen;
     // Screens still to come show their heading.

@@ -41,6 +41,10 @@ public:
     // lists are dropped without being written back.
     void restart();
 
+signals:
+    // The lists read after the first paint are in memory (at start and after every restart).
+    void dataRead();
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -52,6 +56,7 @@ private:
     void placeDrawer();
     QWidget* makeScreen(const QString& id);
     QWidget* gate(const QString& title);
+    void listsArrived();
     QWidget* sidebar();
     QWidget* topbar();
     QWidget* rateBlock(bool oneLine);
@@ -67,6 +72,7 @@ private:
     QVBoxLayout* m_columnBox = nullptr;
     QWidget* m_drawer = nullptr;
     QPointer<QWidget> m_screen;
+    bool m_readAfterPaint = false;
 };
 
 } // namespace kelu

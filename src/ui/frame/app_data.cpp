@@ -1,10 +1,17 @@
 #include "app_data.h"
 
 #include "model/bcv.h"
+#include "model/clock.h"
 #include "store/key_catalog.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kelu {
 
@@ -24,12 +31,68 @@ AppData::AppData(Store& store, QObject* parent)
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
 {
-    m_pin = QString::fromStdString(store.text(keys::pin).value_or(std::string()));
+    watchStore();
+}
+
+namespace {
+
+// The newest sales of the stored list down to the first one before day: the day's sales when the
+// list runs newest first, read without reading the rest. Empty when the list is not stored as
+// separate elements.
+Lista<Venta> newestOfDay(StoreDb& db, const QDate& day)
+{
+    Lista<Venta> out;
+    const auto* e = db.entry(keys::ventas);
+    if (!e || !e->list)
+        return out;
+    const double start = static_cast<double>(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch());
+    const double end = static_cast<double>(QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
+    for (const auto& text : e->items) {
+        const JsonDoc doc(text);
+        const JsonNode root = doc.root();
+        if (!root.is_object())
+            continue;
+        auto v = Venta::fromJson(root);
+        if (v.ts < start)
+            break;
+        if (v.ts < end)
+            out.push_back(share(std::move(v)));
+    }
+    return out;
+}
+
+} // namespace
+
+AppData::AppData(Store& store, ReadLater later, QObject* parent)
+    : QObject(parent), m_store(store), m_bcv(loadBcv(store)),
+      m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
+      ventas(store, keys::ventas, later), compras(store, keys::compras, later), mesas(store, keys::mesas),
+      taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
+      devoluciones(store, keys::devoluciones, later), empaque(store, keys::empaque, EmpaqueCfg{})
+{
+    // Before anything is queued behind it: the sales the home screen shows. A list that is not
+    // stored as separate elements (just restored) is read whole now.
+    bool whole = false;
+    m_hoyDay = Clock::now().date();
+    store.withDb([&](StoreDb& db) {
+        const auto* e = db.entry(keys::ventas);
+        whole = e && !e->list;
+        if (!whole)
+            m_hoy = newestOfDay(db, m_hoyDay);
+    });
+    if (whole)
+        ventas.finishRead();
+    watchStore();
+}
+
+void AppData::watchStore()
+{
+    m_pin = QString::fromStdString(m_store.text(keys::pin).value_or(std::string()));
     // A refused or failed write may leave the store's copy of a list behind memory. Memory keeps
     // the change, so the lists it touched go whole with the very next write, whichever list that
     // write is for: a table freed without its sale, or a sale without its freed table, never
     // reaches the store alone.
-    connect(&store, &Store::refused, this, [this](const QStringList& refused) {
+    connect(&m_store, &Store::refused, this, [this](const QStringList& refused) {
         auto resync = [this, &refused](auto& cell) {
             if (refused.contains(cell.key())) {
                 cell.resync();
@@ -45,7 +108,7 @@ AppData::AppData(Store& store, QObject* parent)
         if (m_gastosfijos)
             resync(*m_gastosfijos);
     });
-    store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
+    m_store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
         if (m_behind.isEmpty())
             return;
         QSet<QString> inWrite;
@@ -68,6 +131,60 @@ AppData::AppData(Store& store, QObject* parent)
 AppData::~AppData()
 {
     m_store.setBeforeWrite({});
+}
+
+void AppData::readLists()
+{
+    if (m_reading || listsRead())
+        return;
+    m_reading = true;
+    ventas.startRead();
+    compras.startRead();
+    devoluciones.startRead();
+    // Told on this thread once the store's thread has read them; dropped if this data is gone.
+    m_store.post([self = QPointer<AppData>(this)](StoreDb&) {
+#ifdef __GLIBC__
+        // What the reading threads took and gave back goes back to the system.
+        malloc_trim(0);
+#endif
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->takeLists();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppData::takeLists()
+{
+    if (listsRead())
+        return;
+    ventas.finishRead(true);
+    compras.finishRead(true);
+    devoluciones.finishRead(true);
+    m_hoy.clear();
+    emit listsArrived();
+}
+
+void AppData::waitLists()
+{
+    if (listsRead())
+        return;
+    readLists();
+    ventas.finishRead();
+    compras.finishRead();
+    devoluciones.finishRead();
+    m_hoy.clear();
+    emit listsArrived();
+}
+
+const Lista<Venta>& AppData::ventasDelDia(const QDate& day)
+{
+    if (!ventas.read() && day == m_hoyDay)
+        return m_hoy;
+    return ventas.value();
 }
 
 QStringList AppData::unreadable() const

@@ -10,6 +10,7 @@
 #include "model/records/venta.h"
 #include "store/persist.h"
 
+#include <QDate>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -27,7 +28,21 @@ class AppData : public QObject
     Q_OBJECT
 public:
     explicit AppData(Store& store, QObject* parent = nullptr);
+    // The same, but the event lists (sales, purchases, returns) are read on the store's thread once
+    // readLists() is called (the frame calls it after its first paint); only today's sales are read
+    // now, for the home screen. Until listsArrived(), a screen that needs those lists waits.
+    AppData(Store& store, ReadLater, QObject* parent = nullptr);
     ~AppData() override;
+
+    // Every list is read and in memory.
+    bool listsRead() const { return ventas.read() && compras.read() && devoluciones.read(); }
+    // Starts reading the lists still to read, if it has not started; listsArrived() follows.
+    void readLists();
+    // Takes the lists in now, waiting for the store's thread if they are still being read.
+    void waitLists();
+    // The sales of a day for the home screen: the whole list once read; before that, the newest
+    // sales read at start when they are of that day (the list runs newest first).
+    const Lista<Venta>& ventasDelDia(const QDate& day);
 
     Store& store() { return m_store; }
 
@@ -101,9 +116,16 @@ public:
 
 signals:
     void bcvChanged(double rate);
+    void listsArrived();
 
 private:
+    void watchStore();
+    void takeLists();
+
     QString m_pin;
+    Lista<Venta> m_hoy; // today's sales, read at start while the whole list is still to be read
+    QDate m_hoyDay;
+    bool m_reading = false;
     QSet<QString> m_behind; // lists a refused write left behind memory
     std::unique_ptr<PersistList<GastoFijo>> m_gastosfijos;
 };

@@ -19,6 +19,8 @@ class Home : public QWidget
 public:
     using Figures = std::function<HomeFigures(const QDate& today)>;
     Home(Figures figures, bool unlocked, bool narrow, QWidget* parent = nullptr);
+    // Reads the figures again and rebuilds when they changed.
+    void refresh();
 
 signals:
     void nuevaComanda();
@@ -28,7 +30,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void refresh();
     void watchDate();
     void build(const HomeFigures& f);
 

@@ -17,7 +17,7 @@ QWidget* home(App& app)
     auto* w = new Home(
         [&app](const QDate& today) {
             AppData& d = app.data();
-            return HomeFigures::compute(d.ings.value(), d.ventas.value(), d.mesas.value(), today);
+            return HomeFigures::compute(d.ings.value(), d.ventasDelDia(today), d.mesas.value(), today);
         },
         app.lock().unlocked(), app.frame().isMobile());
     QObject::connect(w, &Home::nuevaComanda, &app, [&app] { app.irComanda(); });

@@ -4,6 +4,7 @@
 
 #include "store/persistence.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QSignalSpy>
 #include <map>
@@ -291,6 +292,65 @@ private slots:
         AppData data(s);
         QCOMPARE(data.bcv(), BCV_DEFAULT);
         QCOMPARE(QString::fromStdString(*s.text(keys::bcv)), stored); // left as it was
+    }
+
+    // Lists read after the first paint: only today's sales before; a change that comes first waits
+    // for the whole list, so no stored sale is ever written over.
+    void listReadLaterLosesNothing_data()
+    {
+        QTest::addColumn<bool>("changeFirst");
+        QTest::addRow("read, then a charge") << false;
+        QTest::addRow("a charge before the read") << true;
+    }
+    void listReadLaterLosesNothing()
+    {
+        QFETCH(bool, changeFirst);
+        const QString path = freshPath();
+        const QDateTime now = QDateTime::currentDateTime();
+        const int n = 3000; // long enough to be read on two threads
+        int today = 0;
+        {
+            Store s(path);
+            AppData data(s);
+            Lista<Venta> ventas;
+            for (int i = 0; i < n; ++i) {
+                Venta v;
+                v.id = now.toMSecsSinceEpoch() - i * 3600000LL;
+                v.ts = static_cast<double>(v.id);
+                v.total = 1;
+                today += QDateTime::fromMSecsSinceEpoch(v.id).date() == now.date();
+                ventas.push_back(share(v));
+            }
+            data.ventas.set(ventas);
+            data.compras.set({share(Compra{})});
+        }
+        Store s(path);
+        AppData data(s, ReadLater{});
+        QVERIFY(!data.listsRead());
+        QCOMPARE(static_cast<int>(data.ventasDelDia(now.date()).size()), today);
+        QSignalSpy arrived(&data, &AppData::listsArrived);
+        if (!changeFirst) {
+            data.readLists();
+            QVERIFY(arrived.wait());
+        }
+        Venta sale;
+        sale.id = now.toMSecsSinceEpoch() + 1;
+        sale.ts = static_cast<double>(sale.id);
+        data.commitNuevaVenta(share(sale), data.ings.value());
+        QVERIFY(data.ventas.read());
+        data.waitLists();
+        QVERIFY(data.listsRead());
+        QCOMPARE(arrived.count(), 1);
+        QCOMPARE(data.ventas.value().size(), std::size_t(n + 1));
+        QCOMPARE(data.compras.value().size(), std::size_t(1));
+        s.flush();
+        s.withDb([&](StoreDb& db) {
+            const auto* e = db.entry(keys::ventas);
+            QVERIFY(e && e->list && !db.isDirty(keys::ventas));
+            QCOMPARE(e->items.size(), std::size_t(n + 1));
+        });
+        QCOMPARE(parseJson(*s.text(keys::ventas)).size(), std::size_t(n + 1));
+        QCOMPARE(data.ventasDelDia(now.date()).size(), std::size_t(n + 1)); // the whole list, once read
     }
 
     void resetKeysAreTheSixLists()
