@@ -9,6 +9,8 @@
 #include "model/records/venta.h"
 
 #include <QRandomGenerator>
+#include <cmath>
+#include <iterator>
 #include <QTest>
 
 using namespace kelu;
@@ -134,6 +136,55 @@ private slots:
         QVERIFY(v.items[0].src.empty());
         QCOMPARE(v.items[1].src, std::string(R"({"name":"Arepa","qty":1,"x":0})"));
         QCOMPARE(storedText(v), t);
+    }
+
+    // The sale's text made without a JSON tree is exactly what the program writes for it, or
+    // nothing; a sale read from that text keeps no copy of it and writes it back the same.
+    void quickSaleTextIsTheWrittenText()
+    {
+        QRandomGenerator g(7);
+        const double numbers[] = {0, -0.0, 1, 17.25, 0.1 + 0.2, 1e21, 1e-7, 123456789012345.0, 9007199254740993.0,
+                                  -2.5, 92.47, 2e-300, 1e300, std::nan(""), 1700000000000.0};
+        const QString names[] = {QStringLiteral("Arepa"), QStringLiteral("Pabellón 🍛"), QString(),
+                                 QStringLiteral("Dice \"hola\""), QStringLiteral("a\\b"), QStringLiteral("tab\there")};
+        auto pick = [&g, &numbers] { return numbers[g.bounded(static_cast<int>(std::size(numbers)))]; };
+        auto name = [&g, &names] { return names[g.bounded(static_cast<int>(std::size(names)))]; };
+        int quick = 0, shared = 0;
+        for (int i = 0; i < 3000; ++i) {
+            Venta v;
+            v.id = static_cast<std::int64_t>(g.generate64() >> g.bounded(1, 63)) * (g.bounded(2) ? 1 : -1);
+            v.ts = pick();
+            for (int l = g.bounded(4); l > 0; --l)
+                v.items.append(LineaVenta{name(), static_cast<std::int64_t>(g.bounded(-2, 5)), {}});
+            v.total = pick();
+            v.cost = pick();
+            v.method = name();
+            v.origen = name();
+            if (g.bounded(2))
+                v.subtotal = pick();
+            v.iva = pick();
+            v.serv = pick();
+            if (g.bounded(2))
+                v.propina = pick();
+            v.empaque = g.bounded(-1, 4);
+            v.bcv = pick();
+            const std::string written = dumpJson(v.fields());
+            const std::string quickText = v.writtenForm();
+            if (quickText.empty())
+                continue;
+            ++quick;
+            QCOMPARE(quickText, written);
+            const JsonDoc doc(written);
+            const Venta back = Venta::fromJson(doc.root());
+            QCOMPARE(back.src.empty(), back.writtenForm() == written);
+            shared += back.src.empty();
+            QCOMPARE(storedText(back), written);
+        }
+        QVERIFY(quick > 300);
+        QVERIFY(shared > 100);
+        Venta withLineText;
+        withLineText.items.append(LineaVenta{QStringLiteral("Arepa"), 1, R"({"qty":1,"name":"Arepa"})"});
+        QVERIFY(withLineText.writtenForm().empty());
     }
 
     // A change touches only the changed field; everything else keeps its stored form.

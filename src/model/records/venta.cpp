@@ -2,6 +2,8 @@
 
 #include "model/json_view.h"
 
+#include <cmath>
+
 namespace kelu {
 
 namespace {
@@ -86,9 +88,86 @@ Venta Venta::fromJson(const Json& j)
     return readVenta(j);
 }
 
+namespace {
+
+// What the program writes for v (the text of fields()), built directly; nothing when a text in it
+// would need escapes or a line keeps a text of its own. Reading three years of sales cannot
+// afford building every sale as a JSON tree to compare.
+std::optional<std::string> writtenText(const Venta& v)
+{
+    std::string out;
+    out.reserve(v.src.size());
+    bool plain = true;
+    auto num = [&out](double x) {
+        if (std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < 9007199254740992.0)
+            out += std::to_string(static_cast<std::int64_t>(x));
+        else
+            out += numberText(x);
+    };
+    auto str = [&out, &plain](const QString& s) {
+        const std::string t = toStd(s);
+        for (const char c : t)
+            if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                plain = false;
+        out += '"';
+        out += t;
+        out += '"';
+    };
+    out += "{\"id\":" + std::to_string(v.id) + ",\"ts\":";
+    num(v.ts);
+    out += ",\"items\":[";
+    for (qsizetype i = 0; i < v.items.size(); ++i) {
+        const auto& l = v.items[i];
+        if (!l.src.empty())
+            return std::nullopt;
+        out += i ? ",{\"name\":" : "{\"name\":";
+        str(l.name);
+        out += ",\"qty\":" + std::to_string(l.qty) + "}";
+    }
+    out += "],\"total\":";
+    num(v.total);
+    out += ",\"cost\":";
+    num(v.cost);
+    out += ",\"method\":";
+    str(v.method);
+    out += ",\"origen\":";
+    str(v.origen);
+    if (v.subtotal) {
+        out += ",\"subtotal\":";
+        num(*v.subtotal);
+    }
+    out += ",\"iva\":";
+    num(v.iva);
+    out += ",\"serv\":";
+    num(v.serv);
+    if (v.propina) {
+        out += ",\"propina\":";
+        num(*v.propina);
+    }
+    out += ",\"empaque\":" + std::to_string(v.empaque) + ",\"bcv\":";
+    num(v.bcv);
+    out += '}';
+    if (!plain)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::string Venta::writtenForm() const
+{
+    return writtenText(*this).value_or(std::string());
+}
+
 Venta Venta::fromJson(const JsonNode& j)
 {
-    return readVenta(j);
+    Venta v = readVenta(j);
+    // A sale stored exactly as the program writes one keeps no copy of its text: written back it
+    // gives the same text, and three years of sales would otherwise be held twice (here and in
+    // the store).
+    if (const auto t = writtenText(v); t && *t == v.src)
+        v.src.clear();
+    return v;
 }
 
 Json Venta::fields() const

@@ -46,6 +46,9 @@ struct Venta
     static Venta fromJson(const JsonNode& j);
     Json fields() const; // every field, as the program writes a new record
     Json toJson() const; // the stored form, with the fields the program changed
+    // The text of fields() made without a JSON tree, or "" when a text in it needs escapes or a
+    // line keeps a text of its own (then only the slow way gives it).
+    std::string writtenForm() const;
 };
 
 } // namespace kelu
