@@ -21,6 +21,8 @@ public:
         m_app->resize(1280, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        // The event lists arrive just after the first paint; the tests start from a whole program.
+        QTRY_VERIFY(m_app->data().listsRead());
     }
     void stop()
     {
