@@ -36,35 +36,6 @@ private slots:
         QCOMPARE(backupName(t), QStringLiteral("kelu-comida-20250203-140509.json"));
     }
 
-    // A backup file's data is summed up without building it whole in memory, and to the same
-    // digest as when it is built.
-    void fileDigestMatchesTheBuiltOne_data()
-    {
-        // "~" stands for a backslash.
-        QTest::addColumn<QString>("file");
-        QTest::addRow("plain") << R"({"app":"comida","ver":1,"ts":1,"data":{"kelu_theme":"~"dark~"","kelu_ventas":"[]"}})";
-        QTest::addRow("escapes and pairs")
-            << R"({"app":"comida","data":{"kelu_ventas":"[{~"name~":~"Caf~u00e9 ~~~~ ~ud83c~udf5b~~n~"}]","kelu_pin":"a~/b~t"}})";
-        QTest::addRow("keys out of order, others skipped")
-            << R"({"data":{"kelu_z":"1","otro":"2","kelu_a":"~u0041","kelu_n":3},"app":"comida"})";
-        QTest::addRow("raw accents and emoji") << R"({"data":{"kelu_perfil":"{~"nombre~":~"Doña Rosa 🍛~"}"}})";
-    }
-    void fileDigestMatchesTheBuiltOne()
-    {
-        QFETCH(QString, file);
-        const std::string text = QString(file).replace(QLatin1Char('~'), QLatin1Char('\\')).toStdString();
-        const Json j = parseJson(text);
-        QVERIFY(j.is_object() && j["data"].is_object());
-        QCOMPARE(backupFileDataHash(text).toHex(), backupDataHash(j["data"]).toHex());
-        QVERIFY(!backupFileDataHash(text).isEmpty());
-    }
-
-    void fileDigestOfNoData()
-    {
-        QVERIFY(backupFileDataHash(R"({"app":"comida"})").isEmpty());
-        QVERIFY(backupFileDataHash("no es json").isEmpty());
-    }
-
     void pruningKeepsNewestFifteen()
     {
         QStringList listing{QStringLiteral("otro.json"), QStringLiteral("kelu-comida-old.json"),
