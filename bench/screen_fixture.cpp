@@ -3,6 +3,7 @@
 #include "model/clock.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace kelu::bench {
 
@@ -48,6 +49,11 @@ ScreenApp::ScreenApp(const std::function<void(App&)>& fill)
     : persistence(dir.filePath(QStringLiteral("b.db")), nullptr)
     , app(persistence)
 {
+    // The event lists arrive just after the first paint; measure a whole program.
+    while (!app.data().listsRead()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
     fill(app);
     persistence.store().flush();
     app.lock().open();

@@ -98,8 +98,11 @@ template <class T> void sameRecord(std::string_view text)
     const std::string view = dumpJson(viaView.toJson());
     const std::string json = dumpJson(T::fromJson(j).toJson());
     KELU_EXPECT(view == json, std::string(text) + "\nvista: " + view + "\njson:  " + json);
-    // Read and written back unchanged, a record keeps its stored text byte for byte.
-    KELU_EXPECT(storedText(viaView) == viaView.src, std::string(text) + "\n-> " + storedText(viaView));
+    // Read and written back unchanged, a record gives its stored text byte for byte (a record
+    // stored as the program writes it may keep no copy of that text, and writes it anew).
+    const std::string stored(doc.root().raw());
+    KELU_EXPECT(viaView.src.empty() || viaView.src == stored, std::string(text));
+    KELU_EXPECT(storedText(viaView) == stored, std::string(text) + "\n-> " + storedText(viaView));
 }
 
 template <class T> void eachElement(const std::string& text, bool asItems)

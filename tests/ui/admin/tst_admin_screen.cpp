@@ -61,6 +61,7 @@ public:
         m_app->resize(1280, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_VERIFY(m_app->data().listsRead());
     }
     void openAdmin()
     {

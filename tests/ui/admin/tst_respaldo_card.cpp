@@ -58,6 +58,7 @@ class TstRespaldoCard : public QObject
         m_app->resize(1280, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_VERIFY(m_app->data().listsRead());
         // A business with tables, the owner inside.
         Lista<Mesa> mesas;
         for (int i = 1; i <= 3; ++i) {

@@ -223,6 +223,7 @@ private slots:
         m_app->resize(1280, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_VERIFY(m_app->data().listsRead());
         auto& d = app().data();
         d.ings.set({mkIng("maiz", "Maíz", "g", 5000, 0.01)});
         d.platos.set({mkPlato(1, "Cachapa", "Platos fuertes", 6, {{"maiz", 100}})});
