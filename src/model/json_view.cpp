@@ -1,5 +1,7 @@
 #include "json_view.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -49,9 +51,22 @@ int hex4(std::string_view s, std::size_t at)
 
 std::string JsonDoc::unescape(std::string_view s)
 {
+    std::string all;
+    all.reserve(s.size());
+    unescapeEach(s, [&all](std::string_view piece) { all += piece; });
+    return all;
+}
+
+void JsonDoc::unescapeEach(std::string_view s, const std::function<void(std::string_view)>& sink)
+{
+    constexpr std::size_t PIECE = 1 << 20;
     std::string out;
-    out.reserve(s.size());
+    out.reserve(std::min(s.size(), PIECE) + 8);
     for (std::size_t i = 0; i < s.size(); ++i) {
+        if (out.size() >= PIECE) { // between two characters, never inside an escape
+            sink(out);
+            out.clear();
+        }
         const char c = s[i];
         if (c != '\\' || i + 1 >= s.size()) {
             out += c;
@@ -82,7 +97,8 @@ std::string JsonDoc::unescape(std::string_view s)
         default: out += e; break; // \" \\ \/
         }
     }
-    return out;
+    if (!out.empty())
+        sink(out);
 }
 
 JsonDoc::JsonDoc(std::string_view text) : m_text(text)
@@ -353,6 +369,18 @@ std::string_view JsonNode::raw() const
     if (n.type == JsonDoc::Type::Bool)
         return n.flag ? "true" : "false";
     return m_doc->text().substr(n.begin, n.end - n.begin);
+}
+
+void JsonNode::strEach(const std::function<void(std::string_view)>& sink) const
+{
+    if (!is_string())
+        return;
+    const auto& n = KELU_NODE;
+    const auto s = m_doc->text().substr(n.begin, n.end - n.begin);
+    if (n.flag)
+        JsonDoc::unescapeEach(s, sink);
+    else
+        sink(s);
 }
 
 std::string JsonNode::str() const

@@ -3,6 +3,7 @@
 #include "json.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     double number() const;
     bool boolean() const;
     std::string str() const; // unescaped UTF-8
+    // The same text handed out in pieces, so a long one is never held whole a second time.
+    void strEach(const std::function<void(std::string_view)>& sink) const;
     std::string_view raw() const; // the value's source text
 
     // Objects: the first member with this key, or an invalid node.
@@ -74,6 +77,8 @@ public:
     const Node& node(std::uint32_t i) const { return m_nodes[i]; }
     std::string_view text() const { return m_text; }
     static std::string unescape(std::string_view s);
+    // The same, handed to sink in pieces of about a megabyte.
+    static void unescapeEach(std::string_view s, const std::function<void(std::string_view)>& sink);
 
 private:
     bool parseValue(std::uint32_t& index, int depth);

@@ -119,18 +119,20 @@ QByteArray dataDigest(std::string_view file)
     const JsonNode data = doc.root().field("data");
     if (!data.is_object())
         return {};
-    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::pair<std::string, JsonNode>> texts; // unescaped one at a time, in pieces
     for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
         std::string key = m.key();
         if (m.is_string() && QString::fromStdString(key).startsWith(KELU_PREFIX))
-            texts.emplace_back(std::move(key), m.str());
+            texts.emplace_back(std::move(key), m);
     }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const auto& [k, v] : texts) {
         h.addData(QByteArrayView(k.data(), static_cast<qsizetype>(k.size())));
         h.addData(QByteArrayView("\0", 1));
-        h.addData(QByteArrayView(v.data(), static_cast<qsizetype>(v.size())));
+        v.strEach([&h](std::string_view piece) {
+            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        });
         h.addData(QByteArrayView("\0", 1));
     }
     return h.result();

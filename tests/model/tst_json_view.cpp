@@ -125,6 +125,34 @@ private slots:
         QCOMPARE(doc.root().field("n").number(), 12.5);
         QVERIFY(!doc.root().field("zz").valid());
     }
+
+    // A long string handed out in pieces gives the same text as read whole, with escapes (a
+    // surrogate pair among them) falling on every side of the first piece's end.
+    void longStringInPieces_data()
+    {
+        QTest::addColumn<int>("lead");
+        for (int lead : {(1 << 20) - 13, (1 << 20) - 6, (1 << 20) - 1, 1 << 20, (1 << 20) + 1})
+            QTest::addRow("%d", lead) << lead;
+    }
+    void longStringInPieces()
+    {
+        QFETCH(int, lead);
+        std::string text = "\"" + std::string(static_cast<std::size_t>(lead), 'a');
+        for (int i = 0; i < 40; ++i)
+            text += R"(\u00e9\ud83d\ude00\n\"x\\)";
+        text += "\"";
+        const JsonDoc doc(text);
+        QVERIFY(doc.ok());
+        std::string joined;
+        int pieces = 0;
+        doc.root().strEach([&](std::string_view p) {
+            joined += p;
+            ++pieces;
+        });
+        QVERIFY(pieces >= 2);
+        QCOMPARE(joined, doc.root().str());
+        QCOMPARE(joined, parseJson(text).get<std::string>());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstJsonView)
