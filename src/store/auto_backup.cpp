@@ -96,12 +96,12 @@ void escapeInto(std::string& out, std::string_view text)
 
 namespace {
 
-// What the newest copy must match for a new one to be skipped. Only our own data is compared, so a
-// fast digest will do; the stored texts are fed as they are, never assembled.
-QByteArray dataDigest(const StoreDb::Snapshot& data)
+// The stored data summed up key by key, in key order as the store keeps them; the stored texts are
+// fed as they are, never assembled.
+QByteArray snapshotDigest(const StoreDb::Snapshot& data, QCryptographicHash::Algorithm algorithm)
 {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto& [key, entry] : data) { // in key order, as the store keeps them
+    QCryptographicHash h(algorithm);
+    for (const auto& [key, entry] : data) {
         h.addData(key.toUtf8());
         h.addData(QByteArrayView("\0", 1));
         eachPiece(*entry, [&h](std::string_view piece) {
@@ -110,6 +110,13 @@ QByteArray dataDigest(const StoreDb::Snapshot& data)
         h.addData(QByteArrayView("\0", 1));
     }
     return h.result();
+}
+
+// What the newest copy must match for a new one to be skipped. Only our own data is compared, so a
+// fast digest will do.
+QByteArray dataDigest(const StoreDb::Snapshot& data)
+{
+    return snapshotDigest(data, QCryptographicHash::Sha1);
 }
 
 // The same digest for a backup file's text; empty when it is not a backup.
@@ -157,16 +164,7 @@ QString freeName(const QString& name, const QStringList& listing)
 
 QByteArray backupDataHash(const StoreDb::Snapshot& data)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const auto& [key, entry] : data) { // in key order, as the store keeps them
-        h.addData(key.toUtf8());
-        h.addData(QByteArrayView("\0", 1));
-        eachPiece(*entry, [&h](std::string_view piece) {
-            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        });
-        h.addData(QByteArrayView("\0", 1));
-    }
-    return h.result();
+    return snapshotDigest(data, QCryptographicHash::Sha256);
 }
 
 QByteArray backupDataHash(const Json& data)

@@ -118,12 +118,7 @@ void AppData::watchStore()
             if (m_behind.contains(cell.key()) && !inWrite.contains(cell.key()))
                 ops.push_back(cell.resyncOp());
         };
-        add(ings);
-        add(platos);
-        add(ventas);
-        add(compras);
-        add(mesas);
-        add(devoluciones);
+        eachList(add);
         m_behind.clear();
     });
 }
@@ -303,12 +298,7 @@ void AppData::reintentar(const QStringList& keys, Hecho done)
         op.key = cell.key();
         ops.push_back(std::move(op));
     };
-    add(ings);
-    add(platos);
-    add(ventas);
-    add(compras);
-    add(mesas);
-    add(devoluciones);
+    eachList(add);
     m_store.write(std::move(ops), std::move(done));
 }
 

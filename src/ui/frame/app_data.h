@@ -119,6 +119,16 @@ signals:
     void listsArrived();
 
 private:
+    // The six lists a refused write can leave behind, in one order.
+    template <class F> void eachList(F&& f)
+    {
+        f(ings);
+        f(platos);
+        f(ventas);
+        f(compras);
+        f(mesas);
+        f(devoluciones);
+    }
     void watchStore();
     void takeLists();
 

@@ -203,10 +203,13 @@ class TstRespaldoCard : public QObject
     void respaldarAhoraThatCannotWriteSaysSo()
     {
         openCard();
-        // The backup folder cannot be made: a file has its name.
-        QDir(folder()).removeRecursively();
+        // The backup folder cannot be made: a file has its name. (A backup of the start may be
+        // making the folder again meanwhile: try until the file holds the name.)
         QFile blocker(folder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        QTRY_VERIFY([&] {
+            QDir(folder()).removeRecursively();
+            return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
+        }());
         blocker.close();
         QTest::mouseClick(inCard<QPushButton>(QStringLiteral("respaldarAhoraButton")), Qt::LeftButton);
         auto* status = inCard<QLabel>(QStringLiteral("copiasStatusLabel"));
