@@ -180,7 +180,7 @@ void BM_StoreNewSale(benchmark::State& state)
             const auto t0 = std::chrono::steady_clock::now();
             db.apply({op});
             const auto t1 = std::chrono::steady_clock::now();
-            snap.clear();
+            snap = {};
             spent = seconds(t0, t1);
             release += seconds(t1, std::chrono::steady_clock::now());
         });

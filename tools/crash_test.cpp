@@ -169,7 +169,7 @@ template <class T> Lista<T> readList(const StoreDb& db, QLatin1StringView key, Q
     bool good = true, objects = true;
     Lista<T> out;
     if (e->list) {
-        out = parseItems<T>(e->items, &good, &objects);
+        out = readItems<T>(db, key, &good, &objects);
     } else {
         const JsonDoc doc(e->text);
         good = doc.root().is_array();

@@ -51,22 +51,6 @@ QStringList namesToPrune(const QStringList& listing, const QStringList& damagedS
 
 namespace {
 
-// Feeds the stored text of an entry to sink piece by piece, never assembling a whole list.
-template <class Sink> void eachPiece(const StoreDb::Entry& e, Sink&& sink)
-{
-    if (!e.list) {
-        sink(std::string_view(e.text));
-        return;
-    }
-    sink(std::string_view("["));
-    for (std::size_t i = 0; i < e.items.size(); ++i) {
-        if (i)
-            sink(std::string_view(","));
-        sink(std::string_view(e.items[i]));
-    }
-    sink(std::string_view("]"));
-}
-
 // The text as the inside of a JSON string: quotes, backslashes and control characters escaped.
 void escapeInto(std::string& out, std::string_view text)
 {
@@ -104,9 +88,10 @@ QByteArray snapshotDigest(const StoreDb::Snapshot& data, QCryptographicHash::Alg
     for (const auto& [key, entry] : data) {
         h.addData(key.toUtf8());
         h.addData(QByteArrayView("\0", 1));
-        eachPiece(*entry, [&h](std::string_view piece) {
-            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        });
+        if (!data.eachPiece(key, *entry, [&h](std::string_view piece) {
+                h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+            }))
+            return {}; // the file could not be read: no digest
         h.addData(QByteArrayView("\0", 1));
     }
     return h.result();
@@ -204,10 +189,10 @@ bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot
         first = false;
         buf += dumpJson(Json(toStd(key)));
         buf += ":\"";
-        eachPiece(*entry, [&](std::string_view piece) {
+        ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
             escapeInto(buf, piece);
             drain(false);
-        });
+        }) && ok;
         buf += '"';
     }
     buf += "}}";
@@ -228,6 +213,8 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
                              const std::function<bool()>& proceed)
 {
     const QByteArray hash = dataDigest(data);
+    if (hash.isEmpty())
+        return false; // the store's file could not be read: no copy now
     // A copy that would hold exactly what the newest one holds is not written: restarts and idle
     // saves must not push the older, different copies out of the fifteen.
     auto listing = service.backup_list();
@@ -310,8 +297,11 @@ void AutoBackup::keepUnreadableCopy(std::function<void(bool)> done)
     const std::int64_t ts = Clock::nowMs();
     onSnapshot(
         [service = m_service, ts](const StoreDb::Snapshot& data) {
+            const QByteArray hash = backupDataHash(data);
+            if (hash.isEmpty())
+                return false;
             const QString name = QStringLiteral("kelu-ilegible-") +
-                                 QString::fromLatin1(backupDataHash(data).toHex().left(16)) + QStringLiteral(".json");
+                                 QString::fromLatin1(hash.toHex().left(16)) + QStringLiteral(".json");
             const auto listing = service->backup_list();
             if (listing.isOk() && listing.value().contains(name))
                 return true;

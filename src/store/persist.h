@@ -129,6 +129,37 @@ template <class T> Lista<T> parseItems(const std::vector<std::string>& items, bo
     return out;
 }
 
+// The records of a list key, read from the store in pieces, so that its texts are never all in
+// memory at once. *allGood is false as well when the file could not be read.
+template <class T> Lista<T> readItems(const StoreDb& db, const QString& key, bool* allGood, bool* allObjects)
+{
+    constexpr std::size_t kPiece = 16384;
+    Lista<T> out;
+    if (const auto* e = db.entry(key))
+        out.reserve(e->sizes.size());
+    bool good = true, objects = true;
+    std::vector<std::string> piece;
+    auto parse = [&] {
+        bool g = true, o = true;
+        Lista<T> part = parseItems<T>(piece, &g, &o);
+        good = good && g;
+        objects = objects && o;
+        out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        piece.clear();
+    };
+    const bool read = db.eachItem(key, [&](std::string_view t) {
+        piece.emplace_back(t);
+        if (piece.size() == kPiece)
+            parse();
+        return true;
+    });
+    if (!piece.empty())
+        parse();
+    *allGood = read && good;
+    *allObjects = objects;
+    return out;
+}
+
 // What reading a list found in the store; made on the store's thread.
 template <class T> struct ListRead
 {
@@ -146,7 +177,7 @@ template <class T> ListRead<T> readList(StoreDb& db, const QString& key)
         return r;
     }
     if (e->list) {
-        r.value = parseItems<T>(e->items, &r.good, &r.allObjects);
+        r.value = readItems<T>(db, key, &r.good, &r.allObjects);
         r.allObjects = r.allObjects && !db.isDirty(key);
         return r;
     }

@@ -85,17 +85,10 @@ bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::S
         first = false;
         buf += dumpJson(Json(toStd(key)));
         buf += ": \"";
-        if (entry->list) {
-            buf += '[';
-            for (std::size_t i = 0; i < entry->items.size(); ++i) {
-                if (i) buf += ',';
-                escapeInto(buf, entry->items[i]);
-                drain(false);
-            }
-            buf += ']';
-        } else {
-            escapeInto(buf, entry->text);
-        }
+        ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
+            escapeInto(buf, piece);
+            drain(false);
+        }) && ok;
         buf += '"';
         drain(false);
     }

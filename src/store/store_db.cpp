@@ -8,8 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace kelu {
 
@@ -26,6 +28,74 @@ std::string fromBlob(const QVariant& v)
 {
     const QByteArray b = v.toByteArray();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// The element texts the file holds for a list key, in row order; fn returns false to stop.
+bool readRows(sqlite3* db, const QString& key, const std::function<bool(std::string_view)>& fn)
+{
+    sqlite3_stmt* st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "SELECT value FROM items WHERE key = ? ORDER BY seq", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, 0));
+        if (!fn(b ? std::string_view(b, n) : std::string_view())) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+void applyEdit(std::vector<std::string>& texts, const StoreDb::Edit& ed)
+{
+    const std::size_t pos = std::min(ed.pos, texts.size());
+    const std::size_t rem = std::min(ed.remove, texts.size() - pos);
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(pos), texts.begin() + static_cast<std::ptrdiff_t>(pos + rem));
+    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(pos), ed.items.begin(), ed.items.end());
+}
+
+// A list entry's element texts in order, from memory or from the file through db.
+bool itemsOf(sqlite3* db, const QString& key, const StoreDb::Entry& e, const std::function<bool(std::string_view)>& fn)
+{
+    if (!e.list)
+        return false;
+    if (!e.cold) {
+        for (const auto& t : e.items)
+            if (!fn(t))
+                break;
+        return true;
+    }
+    if (e.edits.empty()) {
+        std::size_t count = 0;
+        bool stopped = false;
+        const bool ok = readRows(db, key, [&](std::string_view t) {
+            ++count;
+            stopped = !fn(t);
+            return !stopped;
+        });
+        // Rows the mirror does not know of: the file was changed behind the store's back.
+        return ok && (stopped || count == e.sizes.size());
+    }
+    std::vector<std::string> texts;
+    texts.reserve(e.sizes.size());
+    if (!readRows(db, key, [&texts](std::string_view t) {
+            texts.emplace_back(t);
+            return true;
+        }))
+        return false;
+    for (const auto& ed : e.edits)
+        applyEdit(texts, ed);
+    if (texts.size() != e.sizes.size())
+        return false;
+    for (const auto& t : texts)
+        if (!fn(t))
+            break;
+    return true;
 }
 
 // SQLite's primary result codes that matter here.
@@ -48,10 +118,7 @@ std::size_t StoreDb::Entry::size() const
 {
     if (!list)
         return text.size();
-    std::size_t n = 2 + (items.empty() ? 0 : items.size() - 1);
-    for (const auto& i : items)
-        n += i.size();
-    return n;
+    return 2 + (sizes.empty() ? 0 : sizes.size() - 1) + itemBytes;
 }
 
 std::string StoreDb::Entry::assembled() const
@@ -68,6 +135,94 @@ std::string StoreDb::Entry::assembled() const
     }
     out += ']';
     return out;
+}
+
+void StoreDb::Entry::edit(std::size_t pos, std::size_t remove, const std::vector<std::string>& texts)
+{
+    pos = std::min(pos, sizes.size());
+    remove = std::min(remove, sizes.size() - pos);
+    const auto at = sizes.begin() + static_cast<std::ptrdiff_t>(pos);
+    for (auto it = at; it != at + static_cast<std::ptrdiff_t>(remove); ++it)
+        itemBytes -= *it;
+    std::vector<std::uint32_t> added;
+    added.reserve(texts.size());
+    for (const auto& t : texts) {
+        added.push_back(static_cast<std::uint32_t>(t.size()));
+        itemBytes += t.size();
+    }
+    sizes.erase(at, at + static_cast<std::ptrdiff_t>(remove));
+    sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(pos), added.begin(), added.end());
+    if (cold) {
+        edits.push_back({pos, remove, texts});
+        return;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(pos),
+                items.begin() + static_cast<std::ptrdiff_t>(pos + remove));
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), texts.begin(), texts.end());
+}
+
+void StoreDb::Entry::setItems(std::vector<std::string> texts)
+{
+    items = std::move(texts);
+    cold = false;
+    edits.clear();
+    sizes.clear();
+    sizes.reserve(items.size());
+    itemBytes = 0;
+    for (const auto& t : items) {
+        sizes.push_back(static_cast<std::uint32_t>(t.size()));
+        itemBytes += t.size();
+    }
+}
+
+StoreDb::FileView::FileView(const QString& path)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(m_db, 250);
+    // The first read fixes what this view sees: the file as it is now.
+    if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM kv;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+StoreDb::FileView::~FileView()
+{
+    if (m_db) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+}
+
+bool StoreDb::Snapshot::eachItem(const QString& key, const Entry& e,
+                                 const std::function<bool(std::string_view)>& fn) const
+{
+    return itemsOf(file ? file->handle() : nullptr, key, e, fn);
+}
+
+bool StoreDb::Snapshot::eachPiece(const QString& key, const Entry& e,
+                                  const std::function<void(std::string_view)>& sink) const
+{
+    if (!e.list) {
+        sink(e.text);
+        return true;
+    }
+    sink("[");
+    bool first = true;
+    const bool ok = eachItem(key, e, [&](std::string_view t) {
+        if (!first)
+            sink(",");
+        first = false;
+        sink(t);
+        return true;
+    });
+    sink("]");
+    return ok;
 }
 
 int StoreDb::sqliteCode(const QSqlError& e)
@@ -106,6 +261,56 @@ void StoreDb::closeDb()
     }
 }
 
+sqlite3* StoreDb::handle() const
+{
+    const QVariant v = m_db.isValid() && m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+bool StoreDb::warm(Entry& e, const QString& key)
+{
+    if (!e.list || !e.cold)
+        return true;
+    std::vector<std::string> texts;
+    texts.reserve(e.sizes.size());
+    if (!itemsOf(handle(), key, e, [&texts](std::string_view t) {
+            texts.emplace_back(t);
+            return true;
+        }))
+        return false;
+    e.items = std::move(texts);
+    e.cold = false;
+    e.edits.clear();
+    return true;
+}
+
+void StoreDb::cool(const QString& key)
+{
+    const auto it = m_mirror.find(key);
+    if (!m_coldLists || it == m_mirror.end() || !it->second->list || m_dirty.count(key))
+        return;
+    const Entry& e = *it->second;
+    if (e.cold && e.edits.empty())
+        return;
+    if (it->second.use_count() == 1) {
+        Entry& m = *it->second;
+        m.items = {};
+        m.edits = {};
+        m.cold = true;
+        return;
+    }
+    // A backup still reads this one: the mirror takes a new entry.
+    auto fresh = std::make_shared<Entry>();
+    fresh->list = true;
+    fresh->cold = true;
+    fresh->sizes = e.sizes;
+    fresh->itemBytes = e.itemBytes;
+    fresh->seqs = e.seqs;
+    it->second = std::move(fresh);
+}
+
 bool StoreDb::exec(const QString& sql)
 {
     QSqlQuery q(m_db);
@@ -115,6 +320,7 @@ bool StoreDb::exec(const QString& sql)
 StoreDb::OpenResult StoreDb::openAt(const QString& path)
 {
     closeDb();
+    m_coldLists = path != QLatin1String(":memory:");
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conn);
     m_db.setDatabaseName(path);
     // Short waits: a file held by another program is reported and retried, never waited on for long.
@@ -179,9 +385,11 @@ bool StoreDb::load(QSqlError* err)
     }
     if (kv.lastError().isValid())
         return fail(kv);
+    // Only the rows' order and lengths are read: the texts stay in the file until asked for.
     QSqlQuery it(m_db);
     it.setForwardOnly(true);
-    if (!it.exec(QStringLiteral("SELECT key, seq, value FROM items ORDER BY key, seq")))
+    if (!it.exec(m_coldLists ? QStringLiteral("SELECT key, seq, length(value) FROM items ORDER BY key, seq")
+                             : QStringLiteral("SELECT key, seq, value FROM items ORDER BY key, seq")))
         return fail(it);
     QString lastKey;
     Entry* e = nullptr;
@@ -193,9 +401,19 @@ bool StoreDb::load(QSqlError* err)
             e = found != m_mirror.end() && found->second->list ? found->second.get() : nullptr;
             if (!e)
                 continue; // rows without a list key are leftovers
+            e->cold = m_coldLists;
         }
         e->seqs.push_back(it.value(1).toLongLong());
-        e->items.push_back(fromBlob(it.value(2)));
+        if (m_coldLists) {
+            const auto n = static_cast<std::uint32_t>(it.value(2).toLongLong());
+            e->sizes.push_back(n);
+            e->itemBytes += n;
+        } else {
+            std::string t = fromBlob(it.value(2));
+            e->sizes.push_back(static_cast<std::uint32_t>(t.size()));
+            e->itemBytes += t.size();
+            e->items.push_back(std::move(t));
+        }
     }
     if (it.lastError().isValid())
         return fail(it);
@@ -270,15 +488,41 @@ std::optional<std::string> StoreDb::text(const QString& key) const
     const auto* e = entry(key);
     if (!e)
         return std::nullopt;
-    return e->assembled();
+    if (!e->list || !e->cold)
+        return e->assembled();
+    std::string out;
+    out.reserve(e->size());
+    out += '[';
+    bool first = true;
+    if (!itemsOf(handle(), key, *e, [&](std::string_view t) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += t;
+            return true;
+        }))
+        return std::string(); // not JSON: read as a text that cannot be used, never as absent
+    out += ']';
+    return out;
+}
+
+bool StoreDb::eachItem(const QString& key, const std::function<bool(std::string_view)>& fn) const
+{
+    const auto* e = entry(key);
+    return e && itemsOf(handle(), key, *e, fn);
 }
 
 StoreDb::Snapshot StoreDb::snapshot(QLatin1StringView prefix) const
 {
     Snapshot out;
+    bool cold = false;
     for (const auto& [k, e] : m_mirror)
-        if (k.startsWith(prefix))
-            out.emplace_back(k, e);
+        if (k.startsWith(prefix)) {
+            out.entries.emplace_back(k, e);
+            cold = cold || e->cold;
+        }
+    if (cold)
+        out.file = std::make_shared<const FileView>(m_path);
     return out;
 }
 
@@ -334,7 +578,7 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
         case StoreOp::Kind::List: {
             auto e = std::make_shared<Entry>();
             e->list = true;
-            e->items = op.items;
+            e->setItems(op.items);
             m_mirror[op.key] = std::move(e);
             p.full = true;
             continue;
@@ -349,43 +593,54 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
             m_mirror[op.key] = std::move(fresh);
         }
         Entry& e = mutableEntry(op.key);
-        const std::size_t n = e.items.size();
+        const std::size_t n = e.sizes.size();
         const std::size_t pos = std::min(op.pos, n);
         const std::size_t rem = std::min(op.remove, n - pos);
         const std::size_t m = op.items.size();
         if (!canSplice) {
-            e.items.erase(e.items.begin() + pos, e.items.begin() + pos + rem);
-            e.items.insert(e.items.begin() + pos, op.items.begin(), op.items.end());
+            e.edit(pos, rem, op.items);
             p.full = true;
             continue;
         }
-        if (rem == m) {
-            for (std::size_t i = 0; i < m; ++i) {
-                e.items[pos + i] = op.items[i];
-                p.upserts.emplace_back(e.seqs[pos + i], op.items[i]);
-            }
-        } else if (pos == 0 && rem == 0) {
-            const std::int64_t base = e.seqs.empty() ? 0 : e.seqs.front();
-            std::vector<std::int64_t> fresh(m);
-            for (std::size_t i = 0; i < m; ++i) {
-                fresh[i] = base - static_cast<std::int64_t>(m - i);
-                p.upserts.emplace_back(fresh[i], op.items[i]);
-            }
-            e.items.insert(e.items.begin(), op.items.begin(), op.items.end());
-            e.seqs.insert(e.seqs.begin(), fresh.begin(), fresh.end());
-        } else {
-            // Rewrite everything from pos on: removing or adding in the middle of a list is rare.
-            for (std::size_t i = pos; i < n; ++i)
-                p.removeSeqs.push_back(e.seqs[i]);
-            e.items.erase(e.items.begin() + pos, e.items.begin() + pos + rem);
-            e.items.insert(e.items.begin() + pos, op.items.begin(), op.items.end());
-            e.seqs.resize(pos);
-            std::int64_t next = pos > 0 ? e.seqs[pos - 1] + 1 : 0;
-            for (std::size_t i = pos; i < e.items.size(); ++i) {
-                e.seqs.push_back(next);
-                p.upserts.emplace_back(next++, e.items[i]);
-            }
+        // The new rows go before the first replaced one; the rest replace rows in place; rows
+        // left over are deleted. Only the rows that change are touched.
+        const std::size_t added = m > rem ? m - rem : 0;
+        const std::size_t inPlace = m - added;
+        for (std::size_t i = 0; i < inPlace; ++i)
+            p.upserts.emplace_back(e.seqs[pos + i], op.items[added + i]);
+        for (std::size_t i = pos + inPlace; i < pos + rem; ++i)
+            p.removeSeqs.push_back(e.seqs[i]);
+        std::vector<std::int64_t> fresh(added);
+        bool room = true;
+        if (added > 0) {
+            std::int64_t first = 0;
+            const auto k = static_cast<std::int64_t>(added);
+            if (pos == 0)
+                first = (e.seqs.empty() ? 0 : e.seqs.front()) - k;
+            else if (pos == n)
+                first = e.seqs.back() + 1;
+            else if (e.seqs[pos] - e.seqs[pos - 1] > k)
+                first = e.seqs[pos - 1] + 1;
+            else
+                room = false;
+            for (std::size_t i = 0; i < added; ++i)
+                fresh[i] = first + static_cast<std::int64_t>(i);
         }
+        if (!room) {
+            // No free row numbers between the neighbours (an insertion in the middle, which is
+            // rare): the list is written whole.
+            p.upserts.clear();
+            p.removeSeqs.clear();
+            e.edit(pos, rem, op.items);
+            p.full = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < added; ++i)
+            p.upserts.emplace_back(fresh[i], op.items[i]);
+        e.edit(pos, rem, op.items);
+        const auto at = e.seqs.begin() + static_cast<std::ptrdiff_t>(pos);
+        e.seqs.erase(at + static_cast<std::ptrdiff_t>(inPlace), at + static_cast<std::ptrdiff_t>(rem));
+        e.seqs.insert(e.seqs.begin() + static_cast<std::ptrdiff_t>(pos), fresh.begin(), fresh.end());
     }
     if (m_waiting) {
         // The file is held by another program: memory takes the change, the retry stores it.
@@ -480,6 +735,13 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
     std::map<QString, std::size_t> newSizes;
     if (!fits(work, total, newSizes))
         return wait(Applied::Refused);
+    // A list written whole needs its texts, read before the write begins to delete rows.
+    for (const auto& p : work) {
+        const auto it = m_mirror.find(p.key);
+        if ((p.full || m_dirty.count(p.key)) && it != m_mirror.end() && it->second->cold &&
+            !warm(mutableEntry(p.key), p.key))
+            return wait(Applied::Refused);
+    }
 
     auto failed = [&](const QSqlError& e) {
         m_db.rollback();
@@ -566,6 +828,7 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
         m_dirty.erase(k);
         if (!m_mirror.count(k))
             m_storedSize.erase(k);
+        cool(k);
     }
     if (written >= kCheckpointAfter)
         exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,9 +15,13 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace kelu {
 
 // The physical store: one SQLite file, mirrored in memory. Use from one thread only.
+// Long lists are mirrored by their element sizes and row order only; their texts are read from
+// the file when asked for.
 //
 // The mirror holds what the program last asked to store; the file holds what it accepted. They
 // differ only for keys whose last write was refused or is waiting (over capacity, disk full,
@@ -41,17 +46,63 @@ public:
         Busy,    // another program holds the file: the change waits in memory and is retried
     };
 
+    // One edit of a list's elements: `remove` elements at `pos` replaced by `items`.
+    struct Edit
+    {
+        std::size_t pos = 0;
+        std::size_t remove = 0;
+        std::vector<std::string> items;
+    };
+
     struct Entry
     {
         bool list = false;
-        std::string text;               // text keys
-        std::vector<std::string> items; // list keys
-        std::vector<std::int64_t> seqs; // row order of the items in the file
-        std::size_t size() const;       // length of the stored text
-        std::string assembled() const;
+        // A list whose element texts are read from the file when needed rather than kept here
+        // (three years of sales are tens of megabytes): the file's rows of the key, then `edits`.
+        bool cold = false;
+        std::string text;                  // text keys
+        std::vector<std::string> items;    // list keys kept in memory
+        std::vector<std::uint32_t> sizes;  // every list's element lengths
+        std::uint64_t itemBytes = 0;       // their sum
+        std::vector<std::int64_t> seqs;    // row order of the items in the file
+        std::vector<Edit> edits;           // a cold list's edits the file does not have yet
+        std::size_t size() const;          // length of the stored text
+        std::string assembled() const;     // only for an entry kept in memory
+        // Applies an edit: to the texts when they are here, else remembered for the file's rows.
+        void edit(std::size_t pos, std::size_t remove, const std::vector<std::string>& texts);
+        void setItems(std::vector<std::string> texts);
     };
+
+    // The file as it was at one moment, on a connection of its own: a read transaction that writes
+    // made afterwards do not disturb. Usable from any one thread at a time.
+    class FileView
+    {
+    public:
+        explicit FileView(const QString& path);
+        ~FileView();
+        Q_DISABLE_COPY_MOVE(FileView)
+        sqlite3* handle() const { return m_db; }
+
+    private:
+        sqlite3* m_db = nullptr;
+    };
+
     // The kelu_ entries as they are now, shared, never changed afterwards: taking one costs no copy.
-    using Snapshot = std::vector<std::pair<QString, std::shared_ptr<const Entry>>>;
+    // The element texts of cold lists are read from the file as it was when it was taken.
+    struct Snapshot
+    {
+        std::vector<std::pair<QString, std::shared_ptr<const Entry>>> entries;
+        std::shared_ptr<const FileView> file;
+        auto begin() const { return entries.begin(); }
+        auto end() const { return entries.end(); }
+        std::size_t size() const { return entries.size(); }
+        bool empty() const { return entries.empty(); }
+        // Calls fn with each element text of a list entry in order (fn returns false to stop);
+        // false when the file could not be read.
+        bool eachItem(const QString& key, const Entry& e, const std::function<bool(std::string_view)>& fn) const;
+        // Feeds the entry's stored text to sink piece by piece, never assembling a whole list.
+        bool eachPiece(const QString& key, const Entry& e, const std::function<void(std::string_view)>& sink) const;
+    };
 
     StoreDb(QString path, std::uint64_t capacity);
     ~StoreDb();
@@ -77,6 +128,9 @@ public:
     const Entry* entry(const QString& key) const;
     std::optional<std::string> text(const QString& key) const;
     Snapshot snapshot(QLatin1StringView prefix) const;
+    // Each element text of a list key in order, from memory or the file (fn returns false to
+    // stop); false when the file could not be read or the key holds no list.
+    bool eachItem(const QString& key, const std::function<bool(std::string_view)>& fn) const;
     std::uint64_t storedSize() const { return m_storedTotal; }
     std::uint64_t capacity() const { return m_capacity; }
     bool isDirty(const QString& key) const { return m_dirty.count(key) > 0; }
@@ -102,12 +156,18 @@ private:
     Applied writeWork(const std::vector<Pending>& work);
     bool fits(const std::vector<Pending>& work, std::uint64_t& total, std::map<QString, std::size_t>& sizes) const;
     bool exec(const QString& sql);
+    sqlite3* handle() const;
+    // Brings a cold list's texts into memory (the file's rows, then its edits).
+    bool warm(Entry& e, const QString& key);
+    // After a write: a list the file now holds exactly needs no texts in memory.
+    void cool(const QString& key);
 
     QString m_path;
     QString m_conn;
     std::uint64_t m_capacity;
     QSqlDatabase m_db;
     std::map<QString, std::shared_ptr<Entry>> m_mirror;
+    bool m_coldLists = false; // lists live in the file (not for a store kept in memory)
     std::map<QString, std::size_t> m_storedSize; // per key, what the file holds
     std::uint64_t m_storedTotal = 0;
     std::set<QString> m_dirty;

@@ -124,7 +124,7 @@ template <class T> Lista<T> storedList(const StoreDb& db, QLatin1StringView key)
 {
     const auto* e = db.entry(key);
     bool good = true, objects = true;
-    return e && e->list ? parseItems<T>(e->items, &good, &objects) : Lista<T>{};
+    return e && e->list ? readItems<T>(db, key, &good, &objects) : Lista<T>{};
 }
 
 struct Stored

@@ -142,7 +142,8 @@ private slots:
             s.flush();
             s.withDb([](StoreDb& db) {
                 QVERIFY(db.isDirty(QStringLiteral("kelu_ventas")));
-                QCOMPARE(db.entry(QStringLiteral("kelu_ventas"))->items.size(), 2u); // what the backup takes
+                // What the backup takes: the file's rows with the refused change on top.
+                QCOMPARE(*db.text(QStringLiteral("kelu_ventas")), "[" + std::string(80, '7') + ",{\"id\":1}]");
             });
             // A later change that fits is written whole.
             s.write({splice("kelu_ventas", 0, 1, {"{\"id\":2}"})});
@@ -220,6 +221,59 @@ private slots:
                 QCOMPARE(QString::fromStdString(*again.text(k)), QString::fromStdString(text));
             }
         }
+    }
+
+    // Lists are kept in the file, not in memory: every read (a text, a backup's snapshot taken
+    // before later writes, the store opened again) still gives the list as the writes left it.
+    void listsReadFromTheFileFollowEveryEdit()
+    {
+        const QString path = freshPath();
+        const QString key = QStringLiteral("kelu_ventas");
+        auto joined = [](const std::vector<std::string>& items) {
+            std::string text = "[";
+            for (std::size_t i = 0; i < items.size(); ++i)
+                text += (i ? "," : "") + items[i];
+            return text + "]";
+        };
+        std::vector<std::string> model, atSnapshot;
+        StoreDb::Snapshot snap;
+        {
+            QRandomGenerator g(77);
+            Store s(path);
+            int n = 0;
+            for (int batch = 0; batch < 300; ++batch) {
+                std::vector<std::string> items;
+                for (int i = g.bounded(4); i > 0; --i)
+                    items.push_back(std::to_string(++n));
+                const std::size_t sz = model.size();
+                // Mostly at the front, as sales come; now and then anywhere.
+                const std::size_t pos = g.bounded(3) == 0 && sz ? g.bounded(static_cast<int>(sz + 1)) : 0;
+                const std::size_t rem = g.bounded(4) == 0 ? g.bounded(static_cast<int>(sz - pos + 1)) : 0;
+                model.erase(model.begin() + static_cast<long>(pos), model.begin() + static_cast<long>(pos + rem));
+                model.insert(model.begin() + static_cast<long>(pos), items.begin(), items.end());
+                s.write({splice("kelu_ventas", pos, rem, items)});
+                if (batch == 150) {
+                    s.withDb([&](StoreDb& db) { snap = db.snapshot(QLatin1StringView("kelu_")); });
+                    atSnapshot = model;
+                }
+                if (batch % 25 == 0)
+                    QCOMPARE(QString::fromStdString(*s.text(key)), QString::fromStdString(joined(model)));
+            }
+            s.flush();
+            s.withDb([&](StoreDb& db) {
+                const auto* e = db.entry(key);
+                QVERIFY(e && e->list && e->cold && e->items.empty()); // nothing of it held in memory
+            });
+        }
+        QCOMPARE(snap.size(), std::size_t(1));
+        std::vector<std::string> seen;
+        QVERIFY(snap.eachItem(key, *snap.begin()->second, [&seen](std::string_view t) {
+            seen.emplace_back(t);
+            return true;
+        }));
+        QCOMPARE(joined(seen), joined(atSnapshot));
+        Store again(path);
+        QCOMPARE(QString::fromStdString(*again.text(key)), QString::fromStdString(joined(model)));
     }
 
     void batchIsAllOrNothing()

@@ -42,7 +42,7 @@ LineaVenta LineaVenta::fromJson(const JsonNode& j)
 {
     LineaVenta l = readLineaVenta(j);
     if (writtenAsIs(l))
-        l.src.clear();
+        l.src = std::string(); // clear() would keep the buffer
     return l;
 }
 
@@ -166,7 +166,7 @@ Venta Venta::fromJson(const JsonNode& j)
     // gives the same text, and three years of sales would otherwise be held twice (here and in
     // the store).
     if (const auto t = writtenText(v); t && *t == v.src)
-        v.src.clear();
+        v.src = std::string(); // clear() would keep the buffer
     return v;
 }
 

@@ -47,17 +47,18 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day)
         return out;
     const double start = static_cast<double>(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch());
     const double end = static_cast<double>(QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
-    for (const auto& text : e->items) {
+    db.eachItem(keys::ventas, [&](std::string_view text) {
         const JsonDoc doc(text);
         const JsonNode root = doc.root();
         if (!root.is_object())
-            continue;
+            return true;
         auto v = Venta::fromJson(root);
         if (v.ts < start)
-            break;
+            return false;
         if (v.ts < end)
             out.push_back(share(std::move(v)));
-    }
+        return true;
+    });
     return out;
 }
 

@@ -347,7 +347,7 @@ private slots:
         s.withDb([&](StoreDb& db) {
             const auto* e = db.entry(keys::ventas);
             QVERIFY(e && e->list && !db.isDirty(keys::ventas));
-            QCOMPARE(e->items.size(), std::size_t(n + 1));
+            QCOMPARE(e->sizes.size(), std::size_t(n + 1));
         });
         QCOMPARE(parseJson(*s.text(keys::ventas)).size(), std::size_t(n + 1));
         QCOMPARE(data.ventasDelDia(now.date()).size(), std::size_t(n + 1)); // the whole list, once read

@@ -35,7 +35,7 @@ std::size_t storedSales(Store& s)
     std::size_t n = 0;
     s.withDb([&n](StoreDb& db) {
         if (const auto* e = db.entry(keys::ventas))
-            n = e->list ? e->items.size() : parseJson(e->text).size();
+            n = e->list ? e->sizes.size() : parseJson(e->text).size();
     });
     return n;
 }
