@@ -1,6 +1,7 @@
 // Backup export, import and restore at the sizes of a busy restaurant. Each reports its time from
 // the click to the data stored ("stored_ms"; for import and restore, the restart of the interface
-// apart, "restart_ms", without the 900 ms the import's message stays on screen), the longest
+// apart: "restart_ms" until the home screen is back, "lists_ms" until the event lists are read
+// after it, both without the 900 ms the import's message stays on screen), the longest
 // stretch the interface thread could not paint until stored ("ui_gap_ms") and during the restart
 // ("restart_gap_ms", and its processor time "restart_cpu_ms"), and the processor time of the
 // interface thread ("ui_cpu_ms") and of the whole program ("cpu_ms") until stored: on a loaded
@@ -91,10 +92,13 @@ struct Fixture
         RespaldoHooks hooks;
         hooks.context = &context;
         hooks.restart = [this] {
-            // What the frame does: every key read again into fresh lists.
+            // What the frame does: every key read again into fresh lists, the home screen's first,
+            // the event lists right after it is painted.
             data.reset();
-            data = std::make_unique<AppData>(p.store());
+            data = std::make_unique<AppData>(p.store(), ReadLater{});
             restarted = true;
+            QObject::connect(data.get(), &AppData::listsArrived, [this] { listsRead = true; });
+            QTimer::singleShot(0, data.get(), [d = data.get()] { d->readLists(); });
         };
         state = std::make_unique<RespaldoState>(p, hooks);
         p.store().flush();
@@ -104,6 +108,7 @@ struct Fixture
     std::unique_ptr<AppData> data;
     std::unique_ptr<RespaldoState> state;
     bool restarted = false;
+    bool listsRead = false;
 };
 
 void BM_Export(benchmark::State& st)
@@ -158,6 +163,7 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         f.p.store().setText(keys::bcv, std::to_string(40 + ++n));
         f.p.store().flush();
         f.restarted = false;
+        f.listsRead = false;
         st.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         bool stored = false;
@@ -181,11 +187,14 @@ void replaceRound(benchmark::State& st, bool fromPanel)
         restartGap = std::max(restartGap, runUntil(f.restarted));
         restartCpu += restartSpan.ui();
         const double restartMs = static_cast<double>(restart.elapsed()) - (fromPanel ? 0 : IMPORT_RESTART_MS);
+        restartGap = std::max(restartGap, runUntil(f.listsRead));
+        const double listsMs = static_cast<double>(restart.elapsed()) - (fromPanel ? 0 : IMPORT_RESTART_MS);
         // The copy of the new data taken after the restart is not part of the round.
         f.p.backups().waitWritten();
         st.ResumeTiming();
         st.counters["stored_ms"] = toStored * 1000;
         st.counters["restart_ms"] = restartMs;
+        st.counters["lists_ms"] = listsMs;
         st.SetIterationTime(toStored + restartMs / 1000);
     }
     st.counters["ui_gap_ms"] = gap;

@@ -232,12 +232,16 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
     }
     if (!newest.isEmpty() && last.name == newest && last.hash == hash)
         return true;
-    if (proceed && !proceed())
-        return false;
     const QString name = freeName(stampName, listing.isOk() ? listing.value() : QStringList{});
     if (name.isEmpty())
         return false;
-    if (!service.backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); }).isOk())
+    // Written beside its name while the caller still decides, and put in place only if it agrees.
+    if (!service
+             .backup_write_with(name,
+                                [&](QIODevice& out) {
+                                    return writeBackupContent(out, ts, data) && (!proceed || proceed());
+                                })
+             .isOk())
         return false;
     last.name = name;
     last.hash = hash;

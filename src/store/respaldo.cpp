@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 namespace kelu {
 
@@ -104,37 +105,78 @@ bool isListKey(const QString& key)
     return std::find(RESET_KEYS.begin(), RESET_KEYS.end(), key) != RESET_KEYS.end();
 }
 
-// A list text exactly as the store keeps lists ("[" + records joined by "," + "]") is handed over
+// Where the object starting at text[at] ends (one past its closing brace), or npos when it does
+// not close. Strings are skipped whole, so braces inside them do not count. Only the extent is
+// found; whether the object is good JSON is for the reader of the list to say.
+std::size_t objectEnd(std::string_view text, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            // The closing quote: the next one not escaped by an odd run of backslashes.
+            for (;;) {
+                const void* q = std::memchr(text.data() + i + 1, '"', text.size() - i - 1);
+                if (!q)
+                    return std::string_view::npos;
+                i = static_cast<std::size_t>(static_cast<const char*>(q) - text.data());
+                std::size_t slashes = 0;
+                while (text[i - 1 - slashes] == '\\')
+                    ++slashes;
+                if (slashes % 2 == 0)
+                    break;
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                return c == '}' ? i + 1 : std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// A list text exactly as the store keeps lists ("[" + objects joined by "," + "]") is handed over
 // record by record, as the program itself would write it: the stored text is the same, and the
 // restart does not have to split and store it again.
 void asListWhenCanonical(StoreOp& op)
 {
     const std::string_view text = op.text;
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') return;
-    const JsonDoc doc(text);
-    const JsonNode root = doc.root();
-    if (!root.is_array()) return;
+    std::vector<std::string> items;
     std::size_t at = 1;
-    std::size_t count = 0;
-    for (JsonNode e = root.firstChild(); e.valid(); e = e.next()) {
-        const std::string_view raw = e.raw();
-        if (!e.is_object()) return;
-        if (count++ > 0) {
+    const std::size_t last = text.size() - 1;
+    while (at < last) {
+        if (!items.empty()) {
             if (text[at] != ',') return;
             ++at;
         }
-        if (raw.data() != text.data() + at) return;
-        at += raw.size();
+        if (at >= last || text[at] != '{') return;
+        const std::size_t end = objectEnd(text, at);
+        if (end == std::string_view::npos || end > last) return;
+        items.emplace_back(text.substr(at, end - at));
+        at = end;
     }
-    if (at != text.size() - 1) return;
-    std::vector<std::string> items;
-    items.reserve(count);
-    for (JsonNode e = root.firstChild(); e.valid(); e = e.next())
-        items.emplace_back(e.raw());
     op.kind = StoreOp::Kind::List;
     op.items = std::move(items);
     op.text.clear();
     op.text.shrink_to_fit();
+}
+
+// The character a one-letter escape stands for, or 0 for \u.
+char unescaped(char c)
+{
+    switch (c) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+    }
 }
 
 // A string member's text, unescaped. The runs between escapes are copied whole: a list of a
@@ -153,6 +195,13 @@ std::string stringText(const JsonNode& m)
             break;
         }
         out.append(s.substr(at, slash - at));
+        // The usual escapes are one character each (a list's texts are full of \").
+        const char simple = unescaped(s[slash + 1]);
+        if (simple) {
+            out += simple;
+            at = slash + 2;
+            continue;
+        }
         // The parse has checked every escape: a high surrogate \uD800-\uDBFF is followed by the
         // low one of its pair, and they are unescaped together.
         std::size_t len = 2;

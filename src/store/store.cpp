@@ -139,7 +139,7 @@ void Store::write(std::vector<StoreOp> ops, std::function<void(bool)> done)
                 keys.append(op.key);
         StoreDb::Applied result = StoreDb::Applied::Refused;
         try {
-            result = m_db->apply(ops);
+            result = m_db->apply(std::move(ops));
         } catch (...) {
             // Out of memory half-way: the keys are written whole at their next change.
             for (const auto& k : keys)
@@ -178,7 +178,7 @@ void Store::writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done)
                 keys.append(op.key);
         bool ok = false;
         try {
-            ok = !ops.empty() && m_db->applyAll(ops) == StoreDb::Applied::Ok;
+            ok = !ops.empty() && m_db->applyAll(std::move(ops)) == StoreDb::Applied::Ok;
         } catch (...) {
             ok = false; // out of memory half-way: undone
         }

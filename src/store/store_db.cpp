@@ -543,11 +543,11 @@ StoreDb::Entry& StoreDb::mutableEntry(const QString& key)
     return *slot;
 }
 
-StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
+StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
 {
     // The mirror always takes the change; the file takes it only when it fits and SQLite agrees.
     std::vector<Pending> work;
-    for (const auto& op : ops) {
+    for (auto& op : ops) {
         if (op.kind == StoreOp::Kind::Splice && op.remove == 0 && op.items.empty())
             continue; // changes nothing, and must not turn a text the program could not read into a list
         // A second op on a key in the same batch rewrites that key whole: row edits of the two
@@ -570,7 +570,7 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
             continue;
         case StoreOp::Kind::Text: {
             auto e = std::make_shared<Entry>();
-            e->text = op.text;
+            e->text = std::move(op.text);
             m_mirror[op.key] = std::move(e);
             p.full = true;
             continue;
@@ -578,7 +578,7 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
         case StoreOp::Kind::List: {
             auto e = std::make_shared<Entry>();
             e->list = true;
-            e->setItems(op.items);
+            e->setItems(std::move(op.items));
             m_mirror[op.key] = std::move(e);
             p.full = true;
             continue;
@@ -651,7 +651,7 @@ StoreDb::Applied StoreDb::apply(const std::vector<StoreOp>& ops)
     return writeWork(work);
 }
 
-StoreDb::Applied StoreDb::applyAll(const std::vector<StoreOp>& ops)
+StoreDb::Applied StoreDb::applyAll(std::vector<StoreOp> ops)
 {
     // Holding the old entries keeps them as they are: a change to a shared entry changes a copy.
     struct Before
@@ -681,7 +681,7 @@ StoreDb::Applied StoreDb::applyAll(const std::vector<StoreOp>& ops)
     };
     Applied result = Applied::Refused;
     try {
-        result = apply(ops);
+        result = apply(std::move(ops));
     } catch (...) {
         undo();
         throw;
@@ -754,7 +754,27 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
     bool ok = true;
     QSqlError err;
     std::size_t written = 0;
-    QSqlQuery ins(m_db), del(m_db), kvPut(m_db), kvDel(m_db), itemsDel(m_db);
+    QSqlQuery del(m_db), kvPut(m_db), kvDel(m_db), itemsDel(m_db);
+    // Rows go in straight through SQLite: a list written whole is hundreds of thousands of them.
+    sqlite3* const h = handle();
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> ins(nullptr, sqlite3_finalize);
+    auto rawError = [h](int rc) {
+        return QSqlError(QStringLiteral("SQLite"), h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString(),
+                         QSqlError::StatementError, QString::number(rc));
+    };
+    auto insert = [&](const QByteArray& key, std::int64_t seq, const std::string& text) {
+        sqlite3_stmt* st = ins.get();
+        sqlite3_bind_text(st, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, seq);
+        sqlite3_bind_blob64(st, 3, text.data(), text.size(), SQLITE_STATIC);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            err = rawError(rc);
+            ok = false;
+        }
+        return ok;
+    };
     auto step = [&](QSqlQuery& q) {
         if (!q.exec()) {
             err = q.lastError();
@@ -762,13 +782,17 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
         }
         return ok;
     };
-    ok = ins.prepare(QStringLiteral("INSERT OR REPLACE INTO items(key, seq, value) VALUES(?, ?, ?)")) &&
-         del.prepare(QStringLiteral("DELETE FROM items WHERE key = ? AND seq = ?")) &&
+    sqlite3_stmt* prepared = nullptr;
+    const int prc = h ? sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO items(key, seq, value) VALUES(?, ?, ?)", -1,
+                                           &prepared, nullptr)
+                      : SQLITE_MISUSE;
+    ins.reset(prepared);
+    ok = prc == SQLITE_OK && del.prepare(QStringLiteral("DELETE FROM items WHERE key = ? AND seq = ?")) &&
          kvPut.prepare(QStringLiteral("INSERT OR REPLACE INTO kv(key, value, list) VALUES(?, ?, ?)")) &&
          kvDel.prepare(QStringLiteral("DELETE FROM kv WHERE key = ?")) &&
          itemsDel.prepare(QStringLiteral("DELETE FROM items WHERE key = ?"));
     if (!ok)
-        err = ins.lastError().isValid() ? ins.lastError() : m_db.lastError();
+        err = prc != SQLITE_OK ? rawError(prc) : m_db.lastError();
     for (const auto& p : work) {
         if (!ok)
             break;
@@ -780,13 +804,10 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
                 if (!step(del))
                     break;
             }
+            const QByteArray key = p.key.toUtf8();
             for (const auto& [seq, text] : p.upserts) {
-                if (!ok)
+                if (!ok || !insert(key, seq, text))
                     break;
-                ins.addBindValue(p.key);
-                ins.addBindValue(QVariant::fromValue<qlonglong>(seq));
-                ins.addBindValue(blob(text));
-                step(ins);
                 written += text.size();
             }
             continue;
@@ -807,17 +828,17 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
             break;
         written += e.text.size();
         if (e.list) {
+            const QByteArray key = p.key.toUtf8();
             e.seqs.resize(e.items.size());
             for (std::size_t i = 0; i < e.items.size() && ok; ++i) {
                 e.seqs[i] = static_cast<std::int64_t>(i);
-                ins.addBindValue(p.key);
-                ins.addBindValue(QVariant::fromValue<qlonglong>(e.seqs[i]));
-                ins.addBindValue(blob(e.items[i]));
-                step(ins);
+                if (!insert(key, e.seqs[i], e.items[i]))
+                    break;
                 written += e.items[i].size();
             }
         }
     }
+    ins.reset();
     if (!ok)
         return failed(err);
     if (!m_db.commit())

@@ -113,10 +113,10 @@ public:
     QString openError() const { return m_openError; }
 
     // Applies the ops together: all are stored, or none is (and the keys wait in memory).
-    Applied apply(const std::vector<StoreOp>& ops);
+    Applied apply(std::vector<StoreOp> ops);
     // The same, but a change that is not stored at once (refused, or waiting for the file) is
     // undone in memory too: afterwards the store holds all of it or exactly what it held before.
-    Applied applyAll(const std::vector<StoreOp>& ops);
+    Applied applyAll(std::vector<StoreOp> ops);
     // Writes the keys that wait in memory; Ok when nothing waits any more.
     Applied retryPending();
     bool hasPending() const { return !m_dirty.empty(); }

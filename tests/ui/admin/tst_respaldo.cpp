@@ -1,6 +1,7 @@
 // Export, import and restore of every stored key, and the files they must refuse.
 #include "host/backup_service.h"
 #include "model/clock.h"
+#include "model/json.h"
 #include "store/auto_backup.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
@@ -188,6 +189,43 @@ class TstRespaldo : public QObject
         QVERIFY(!to.held);
         // The program's own lists go back record by record, as it keeps them.
         to.p.store().withDb([](StoreDb& db) { QVERIFY(db.entry(keys::ventas)->list); });
+    }
+
+    // A list text comes back byte for byte; it is kept record by record only when it is exactly
+    // "[" + objects joined by "," + "]", the way the program writes lists.
+    void importedListsSplitOnlyWhereTheProgramWould_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("records"); // -1: kept as one text
+        QTest::addRow("two records") << QByteArray("[{\"id\":1},{\"id\":2}]") << 2;
+        QTest::addRow("braces, brackets and quotes in texts")
+            << QByteArray("[{\"n\":\"a}\\\"{\"},{\"n\":\"b\\\\\"},{\"n\":\"][\"},{\"n\":\"\\\\\\\"}\"}]") << 4;
+        QTest::addRow("nested") << QByteArray("[{\"items\":[{\"name\":\"x\"}],\"k\":{\"a\":[]}}]") << 1;
+        QTest::addRow("empty") << QByteArray("[]") << 0;
+        QTest::addRow("space after a comma") << QByteArray("[{\"id\":1}, {\"id\":2}]") << -1;
+        QTest::addRow("a number among records") << QByteArray("[{\"id\":1},2]") << -1;
+        QTest::addRow("not closed") << QByteArray("[{\"id\":1]") << -1;
+        QTest::addRow("text never closed") << QByteArray("[{\"id\":\"1}]") << -1;
+    }
+    void importedListsSplitOnlyWhereTheProgramWould()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, records);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        const QString file = tmp.filePath(QStringLiteral("lista.json"));
+        const std::string text = list.toStdString();
+        writeFile(file, QByteArray::fromStdString("{\"data\":{\"kelu_compras\":" + dumpJson(Json(text)) + "}}"));
+        bench.run([&] { bench.state->importFrom(file); });
+        QCOMPARE(bench.state->message(), IMPORT_OK);
+        QCOMPARE(bench.texts()[keys::compras], text);
+        bench.p.store().withDb([&](StoreDb& db) {
+            const auto* e = db.entry(keys::compras);
+            QVERIFY(e);
+            QCOMPARE(e->list, records >= 0);
+            if (records >= 0)
+                QCOMPARE(static_cast<int>(e->sizes.size()), records);
+        });
     }
 
     void importKeepsKeysTheFileLacks()
