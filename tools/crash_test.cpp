@@ -74,18 +74,16 @@ int runChild(const QString& dir, quint64 seed, int history)
     till::seedMenu(data);
     till::addHistory(data, history, rng);
 
-    // Every write the child makes answers with exactly one of written, refused or held, in order.
+    // Every write the child makes answers with exactly one of written, refused or held, in order;
+    // a sale is told confirmed by the answer the order screen waits for.
     std::deque<std::int64_t> waiting; // sale ids, 0 for writes that are not sales
     int refused = 0;
     auto answered = [&](bool ok) {
         if (waiting.empty())
             return;
-        const std::int64_t id = waiting.front();
         waiting.pop_front();
         if (!ok)
             ++refused;
-        else if (id)
-            say("V " + QByteArray::number(static_cast<qlonglong>(id)));
     };
     per.store().flush();
     QCoreApplication::processEvents(); // start-up writes answer before the count starts
@@ -110,8 +108,16 @@ int runChild(const QString& dir, quint64 seed, int history)
                 waiting.push_back(0);
             return;
         }
-        if (const auto id = till::charge(data, rng))
+        // The answer comes through the event loop, after the id is known.
+        auto sale = std::make_shared<std::int64_t>(0);
+        const auto id = till::charge(data, rng, [sale](bool ok) {
+            if (ok) // the order screen shows "¡Comanda cobrada!" now
+                say("V " + QByteArray::number(static_cast<qlonglong>(*sale)));
+        });
+        if (id) {
+            *sale = *id;
             waiting.push_back(*id);
+        }
     });
     tick.start();
     return QCoreApplication::exec();

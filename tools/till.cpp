@@ -130,7 +130,7 @@ void addHistory(AppData& data, int n, QRandomGenerator& rng)
     data.commitVenta(std::move(ings), std::move(ventas));
 }
 
-std::optional<std::int64_t> charge(AppData& data, QRandomGenerator& rng)
+std::optional<std::int64_t> charge(AppData& data, QRandomGenerator& rng, AppData::Hecho done)
 {
     const auto& platos = data.platos.value();
     if (platos.empty())
@@ -142,12 +142,11 @@ std::optional<std::int64_t> charge(AppData& data, QRandomGenerator& rng)
     static const char* methods[] = {"pm", "pdv", "zelle", "binance", "efectivo"};
     st.method = QString::fromLatin1(methods[rng.bounded(5)]);
     nextMillisecond(data.ventas.value());
-    auto r = st.cobrar(platos, data.ings.value(), data.ventas.value(), data.mesas.value(), data.empaque.value(),
-                       data.bcv());
+    auto r = st.cobrar(platos, data.ings.value(), data.mesas.value(), data.empaque.value(), data.bcv());
     if (!r)
         return std::nullopt;
-    const std::int64_t id = r->ventas.front()->id;
-    data.commitVenta(std::move(r->ings), std::move(r->ventas));
+    const std::int64_t id = r->venta->id;
+    data.commitNuevaVenta(std::move(r->venta), std::move(r->ings), std::move(done));
     return id;
 }
 

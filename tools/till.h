@@ -21,8 +21,9 @@ void seedMenu(AppData& data);
 void addHistory(AppData& data, int n, QRandomGenerator& rng);
 
 // A take-away or delivery sale of one to three random dishes, charged through the order screen's
-// state and stored with the stock it used in one write: the new sale's id, or nothing.
-std::optional<std::int64_t> charge(AppData& data, QRandomGenerator& rng);
+// state and stored with the stock it used in one write, as the order screen does: the new sale's
+// id, or nothing. done gets the store's answer: true once the sale is on disk.
+std::optional<std::int64_t> charge(AppData& data, QRandomGenerator& rng, AppData::Hecho done = {});
 // An order of one or two random dishes added to a random table's account (stock deducted at once).
 bool orderToTable(AppData& data, QRandomGenerator& rng);
 
