@@ -4,6 +4,7 @@
 // Each iteration's time is what the interface thread spends (its own CPU time), so that other
 // programs on a shared machine do not count; "wall_ms" is the elapsed time beside it.
 #include "model/clock.h"
+#include "screen_fixture.h"
 #include "store/persistence.h"
 #include "synthetic_history.h"
 #include "ui/frame/app.h"
@@ -67,21 +68,18 @@ Lista<Mesa> busyTables(int sales = 220000)
     return out;
 }
 
-struct Fixture
+// The program with the history and busy tables, its event lists read.
+struct Fixture : bench::ScreenApp
 {
-    QTemporaryDir dir;
-    Persistence persistence{dir.filePath(QStringLiteral("m.db")), nullptr};
-    App app{persistence};
     explicit Fixture(int sales = 220000)
+        : ScreenApp([sales](App& app) {
+              app.data().ings.set(history(sales).ings);
+              app.data().platos.set(history(sales).platos);
+              app.data().ventas.set(history(sales).ventas);
+              app.data().mesas.set(busyTables(sales));
+              app.print().setBackend([](const Documento&) {});
+          })
     {
-        app.data().ings.set(history(sales).ings);
-        app.data().platos.set(history(sales).platos);
-        app.data().ventas.set(history(sales).ventas);
-        app.data().mesas.set(busyTables(sales));
-        app.print().setBackend([](const Documento&) {});
-        app.resize(1280, 800);
-        app.show();
-        persistence.store().flush();
     }
 };
 

@@ -50,6 +50,8 @@ ScreenApp::ScreenApp(const std::function<void(App&)>& fill)
     , app(persistence)
 {
     // The event lists arrive just after the first paint; measure a whole program.
+    app.resize(1280, 800);
+    app.show();
     while (!app.data().listsRead()) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
@@ -57,8 +59,6 @@ ScreenApp::ScreenApp(const std::function<void(App&)>& fill)
     fill(app);
     persistence.store().flush();
     app.lock().open();
-    app.resize(1280, 800);
-    app.show();
     QCoreApplication::processEvents();
 }
 
