@@ -229,6 +229,11 @@ ImportPlan planImport(std::string_view text)
     JsonNode data;
     for (JsonNode m = root.firstChild(); m.valid(); m = m.next())
         if (m.key() == "data") data = m;
+    // A list under "data" passes as a backup's shape, but it names no key to restore.
+    if (data.is_array()) {
+        plan.outcome = ImportPlan::Outcome::NoKeluData;
+        return plan;
+    }
     if (!data.is_object()) return plan;
     for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
         const QString key = QString::fromStdString(m.key());

@@ -354,8 +354,8 @@ class TstRespaldo : public QObject
         QTest::addRow("data string") << QByteArray("{\"data\":\"kelu_bcv\"}") << QString() << none << IMPORT_FALLO;
         QTest::addRow("data number") << QByteArray("{\"data\":40}") << QString() << none << IMPORT_FALLO;
         QTest::addRow("data null") << QByteArray("{\"data\":null}") << QString() << none << IMPORT_FALLO;
-        QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none << IMPORT_FALLO;
         // Nothing of the program's in it: nothing to restore, said plainly, nothing changed.
+        QTest::addRow("data array") << QByteArray("{\"data\":[\"40\"]}") << QString() << none << IMPORT_NADA;
         QTest::addRow("data empty") << QByteArray("{\"data\":{}}") << QString() << none << IMPORT_NADA;
         QTest::addRow("data without kelu_")
             << QByteArray("{\"data\":{\"bcv\":\"40\",\"KELU_bcv\":\"41\"}}") << QString() << none << IMPORT_NADA;
