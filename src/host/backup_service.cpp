@@ -185,6 +185,21 @@ Answer<QByteArray> BackupService::backup_read_utf8(const QString& name, qint64 m
     return Answer<QByteArray>::ok(std::move(bytes));
 }
 
+Answer<Nothing> BackupService::backup_read_with(const QString& name,
+                                                const std::function<bool(QIODevice&)>& read) const
+{
+    const auto path = filePath(name);
+    if (!path.isOk())
+        return Answer<Nothing>::fail(path.error());
+    QFile f(path.value());
+    if (!f.open(QIODevice::ReadOnly))
+        return Answer<Nothing>::fail(f.errorString());
+    if (!read(f) || f.error() != QFileDevice::NoError)
+        return Answer<Nothing>::fail(f.error() != QFileDevice::NoError ? f.errorString()
+                                                                       : QStringLiteral("no se pudo leer la copia"));
+    return Answer<Nothing>::ok({});
+}
+
 Answer<QString> BackupService::backup_read(const QString& name) const
 {
     const auto bytes = backup_read_utf8(name);

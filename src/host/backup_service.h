@@ -32,6 +32,9 @@ public:
     Answer<QByteArray> backup_read_utf8(const QString& name) const;
     // The same, refusing (kTooLarge) a file of more than maxBytes without reading it whole.
     Answer<QByteArray> backup_read_utf8(const QString& name, qint64 maxBytes) const;
+    // The file handed to read() to go through in pieces; fails when it cannot be opened or read()
+    // answers false.
+    Answer<Nothing> backup_read_with(const QString& name, const std::function<bool(QIODevice&)>& read) const;
     Answer<QStringList> backup_list() const;
     Answer<Nothing> backup_delete(const QString& name) const;
 

@@ -371,18 +371,6 @@ std::string_view JsonNode::raw() const
     return m_doc->text().substr(n.begin, n.end - n.begin);
 }
 
-void JsonNode::strEach(const std::function<void(std::string_view)>& sink) const
-{
-    if (!is_string())
-        return;
-    const auto& n = KELU_NODE;
-    const auto s = m_doc->text().substr(n.begin, n.end - n.begin);
-    if (n.flag)
-        JsonDoc::unescapeEach(s, sink);
-    else
-        sink(s);
-}
-
 std::string JsonNode::str() const
 {
     if (!is_string())

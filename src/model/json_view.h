@@ -31,8 +31,6 @@ public:
     double number() const;
     bool boolean() const;
     std::string str() const; // unescaped UTF-8
-    // The same text handed out in pieces, so a long one is never held whole a second time.
-    void strEach(const std::function<void(std::string_view)>& sink) const;
     std::string_view raw() const; // the value's source text
 
     // Objects: the first member with this key, or an invalid node.

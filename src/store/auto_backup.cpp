@@ -2,13 +2,13 @@
 
 #include "key_catalog.h"
 #include "model/clock.h"
-#include "model/json_view.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 namespace kelu {
 
@@ -104,31 +104,89 @@ QByteArray dataDigest(const StoreDb::Snapshot& data)
     return snapshotDigest(data, QCryptographicHash::Sha1);
 }
 
-// The same digest for a backup file's text; empty when it is not a backup.
-QByteArray dataDigest(std::string_view file)
+// Takes what writeBackupContent would write and checks it against a backup file as it goes: the
+// same bytes, the "ts" value aside. A large copy is read a piece at a time, never whole.
+class SameContent : public QIODevice
 {
-    const JsonDoc doc(file);
-    const JsonNode data = doc.root().field("data");
-    if (!data.is_object())
-        return {};
-    std::vector<std::pair<std::string, JsonNode>> texts; // unescaped one at a time, in pieces
-    for (JsonNode m = data.firstChild(); m.valid(); m = m.next()) {
-        std::string key = m.key();
-        if (m.is_string() && QString::fromStdString(key).startsWith(KELU_PREFIX))
-            texts.emplace_back(std::move(key), m);
+public:
+    explicit SameContent(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+    // Everything written matched and the file holds nothing more.
+    bool same()
+    {
+        return m_same && m_pastStamp && m_at == m_buf.size() && m_file.read(1).isEmpty();
     }
-    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto& [k, v] : texts) {
-        h.addData(QByteArrayView(k.data(), static_cast<qsizetype>(k.size())));
-        h.addData(QByteArrayView("\0", 1));
-        v.strEach([&h](std::string_view piece) {
-            h.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        });
-        h.addData(QByteArrayView("\0", 1));
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        std::string_view ours(data, static_cast<std::size_t>(size));
+        while (m_same && !ours.empty()) {
+            if (!m_pastStamp) {
+                ours = beforeAndInStamp(ours);
+                continue;
+            }
+            if (!fill()) {
+                m_same = false;
+                break;
+            }
+            const std::size_t n = std::min<std::size_t>(ours.size(), static_cast<std::size_t>(m_buf.size() - m_at));
+            m_same = std::memcmp(ours.data(), m_buf.constData() + m_at, n) == 0;
+            m_at += static_cast<qsizetype>(n);
+            ours.remove_prefix(n);
+        }
+        return size;
     }
-    return h.result();
-}
+
+private:
+    static bool stampChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
+    // Bytes up to and including "\"ts\":" compared one by one; then the digits of both stamps
+    // skipped, whatever their length.
+    std::string_view beforeAndInStamp(std::string_view ours)
+    {
+        static const std::string_view head = "\"ts\":";
+        while (!ours.empty() && m_same) {
+            if (!m_inStamp) {
+                const int c = next();
+                m_same = c == static_cast<unsigned char>(ours.front());
+                m_written += ours.front();
+                ours.remove_prefix(1);
+                if (m_written.size() >= head.size() && std::string_view(m_written).ends_with(head))
+                    m_inStamp = true;
+                continue;
+            }
+            if (stampChar(ours.front())) {
+                ours.remove_prefix(1);
+                continue;
+            }
+            // Our stamp is over: skip the file's.
+            while (fill() && stampChar(m_buf[m_at]))
+                ++m_at;
+            m_pastStamp = true;
+            break;
+        }
+        return ours;
+    }
+    bool fill()
+    {
+        if (m_at < m_buf.size())
+            return true;
+        m_buf = m_file.read(1 << 20);
+        m_at = 0;
+        return !m_buf.isEmpty();
+    }
+    int next() { return fill() ? static_cast<unsigned char>(m_buf[m_at++]) : -1; }
+
+    QIODevice& m_file;
+    QByteArray m_buf;
+    qsizetype m_at = 0;
+    std::string m_written; // the head, short
+    bool m_inStamp = false;
+    bool m_pastStamp = false;
+    bool m_same = true;
+};
 
 // The name itself, or, when a file already has it (two copies in one second), the same stamp with
 // "_02", "_03"… so that no copy replaces another and the names still sort oldest first.
@@ -226,9 +284,16 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
     if (!newest.isEmpty() && last.name != newest) {
         last.name = newest;
         last.hash.clear();
-        const auto text = service.backup_read_utf8(newest);
-        if (text.isOk())
-            last.hash = dataDigest(std::string_view(text.value().constData(), static_cast<std::size_t>(text.value().size())));
+        // Compared as it is read: the newest copy is as large as the store.
+        const bool same = service
+                              .backup_read_with(newest,
+                                                [&](QIODevice& file) {
+                                                    SameContent cmp(file);
+                                                    return writeBackupContent(cmp, ts, data) && cmp.same();
+                                                })
+                              .isOk();
+        if (same)
+            last.hash = hash;
     }
     if (!newest.isEmpty() && last.name == newest && last.hash == hash)
         return true;

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(doc.ok());
         std::string joined;
         int pieces = 0;
-        doc.root().strEach([&](std::string_view p) {
+        JsonDoc::unescapeEach(std::string_view(text).substr(1, text.size() - 2), [&](std::string_view p) {
             joined += p;
             ++pieces;
         });

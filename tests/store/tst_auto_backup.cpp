@@ -174,6 +174,83 @@ private slots:
         QCOMPARE(files().size(), 2);
     }
 
+    // The newest copy of an earlier run is compared as it is read, a piece at a time: only a copy
+    // holding exactly the same data, whatever its stamp, spares a new one.
+    void newestCopyOfAnEarlierRunComparedAsItIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("edit"); // what is done to the newest file by hand
+        QTest::addColumn<int>("expected");
+        QTest::newRow("untouched") << QByteArray("none") << 1;
+        QTest::newRow("stamp of another length") << QByteArray("stamp") << 1;
+        QTest::newRow("one letter changed past the first megabyte") << QByteArray("late") << 2;
+        QTest::newRow("one letter changed in the first key") << QByteArray("early") << 2;
+        QTest::newRow("cut short") << QByteArray("cut") << 2;
+        QTest::newRow("a byte more at the end") << QByteArray("longer") << 2;
+        QTest::newRow("empty") << QByteArray("empty") << 2;
+    }
+    void newestCopyOfAnEarlierRunComparedAsItIsRead()
+    {
+        QFETCH(QByteArray, edit);
+        QFETCH(int, expected);
+        const QString path = freshPath();
+        auto backupNow = [](Persistence& p) {
+            bool answered = false;
+            p.backups().doBackup([&](bool ok) { answered = ok; });
+            QTRY_VERIFY(answered);
+        };
+        {
+            Persistence p(path, service());
+            StoreOp list;
+            list.kind = StoreOp::Kind::List;
+            list.key = QStringLiteral("kelu_ventas");
+            // Nearly 2 MB of elements with quotes and line breaks, so pieces and escapes cross the
+            // reading's boundaries.
+            for (int i = 0; i < 12000; ++i)
+                list.items.push_back("{\"id\":" + std::to_string(i) + ",\"nota\":\"línea \\\"" + std::string(120, 'x') +
+                                     "\\\"\\n\"}");
+            StoreOp bcv;
+            bcv.key = QStringLiteral("kelu_bcv");
+            bcv.text = "40";
+            p.store().write({std::move(bcv), std::move(list)});
+            backupNow(p);
+        }
+        QCOMPARE(files().size(), 1);
+        const QString newest = folder() + QLatin1Char('/') + files().last();
+        QFile f(newest);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        QVERIFY(text.size() > (1 << 20) + 65536);
+        if (edit == "stamp") {
+            const qsizetype at = text.indexOf("\"ts\":") + 5;
+            qsizetype end = at;
+            while (text[end] >= '0' && text[end] <= '9')
+                ++end;
+            text.replace(at, end - at, "7");
+        } else if (edit == "late") {
+            const qsizetype at = text.lastIndexOf("xxxx");
+            QVERIFY(at > (1 << 20));
+            text[at] = 'y';
+        } else if (edit == "early") {
+            const qsizetype at = text.indexOf("\"40\"");
+            QVERIFY(at > 0);
+            text[at + 1] = '5';
+        } else if (edit == "cut") {
+            text.chop(3);
+        } else if (edit == "longer") {
+            text.append('\n');
+        } else if (edit == "empty") {
+            text.clear();
+        }
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(text), text.size());
+        f.close();
+        Clock::setFixed(Clock::nowMs() + 60000);
+        Persistence p(path, service());
+        backupNow(p);
+        QCOMPARE(files().size(), expected);
+    }
+
     // A crash mid-backup leaves a temporary file: it is removed at the next start and never listed.
     void staleTemporaryFilesAreRemovedAndNotListed()
     {
