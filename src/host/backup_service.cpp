@@ -159,27 +159,28 @@ Answer<QByteArray> BackupService::backup_read_utf8(const QString& name) const
 
 Answer<QByteArray> BackupService::backup_read_utf8(const QString& name, qint64 maxBytes) const
 {
-    const auto path = filePath(name);
-    if (!path.isOk())
-        return Answer<QByteArray>::fail(path.error());
-    QFile f(path.value());
-    if (!f.open(QIODevice::ReadOnly))
-        return Answer<QByteArray>::fail(f.errorString());
-    if (f.size() > maxBytes)
-        return Answer<QByteArray>::fail(QLatin1String(kTooLarge));
-    // Read in pieces: a file that grows meanwhile still stops at the bound.
     QByteArray bytes;
-    bytes.reserve(f.size());
-    for (;;) {
-        const QByteArray piece = f.read(1 << 20);
-        if (piece.isEmpty())
-            break;
-        if (piece.size() > maxBytes - bytes.size())
-            return Answer<QByteArray>::fail(QLatin1String(kTooLarge));
-        bytes.append(piece);
-    }
-    if (f.error() != QFileDevice::NoError)
-        return Answer<QByteArray>::fail(f.errorString());
+    bool tooLarge = false;
+    const auto read = backup_read_with(name, [&](QIODevice& f) {
+        tooLarge = f.size() > maxBytes;
+        if (tooLarge)
+            return false;
+        // Read in pieces: a file that grows meanwhile still stops at the bound.
+        bytes.reserve(f.size());
+        for (;;) {
+            const QByteArray piece = f.read(1 << 20);
+            if (piece.isEmpty())
+                return true;
+            tooLarge = piece.size() > maxBytes - bytes.size();
+            if (tooLarge)
+                return false;
+            bytes.append(piece);
+        }
+    });
+    if (tooLarge)
+        return Answer<QByteArray>::fail(QLatin1String(kTooLarge));
+    if (!read.isOk())
+        return Answer<QByteArray>::fail(read.error());
     if (!QUtf8StringView(bytes).isValidUtf8())
         return Answer<QByteArray>::fail(QStringLiteral("stream did not contain valid UTF-8"));
     return Answer<QByteArray>::ok(std::move(bytes));

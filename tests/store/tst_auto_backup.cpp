@@ -20,6 +20,13 @@ class TstAutoBackup : public QObject
     std::shared_ptr<const BackupService> service() const { return std::make_shared<const BackupService>(folder()); }
     QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden); }
     QString freshPath() { return m_tmp.filePath(QStringLiteral("b%1.db").arg(++m_n)); }
+    // A backup asked for now, waited for until it answers that it is written (or not needed).
+    static void backupNow(Persistence& p)
+    {
+        bool answered = false;
+        p.backups().doBackup([&](bool ok) { answered = ok; });
+        QTRY_VERIFY(answered);
+    }
 
 private slots:
     void init()
@@ -138,11 +145,6 @@ private slots:
     void identicalDataWritesNoNewBackup()
     {
         const QString path = freshPath();
-        auto backupNow = [](Persistence& p) {
-            bool answered = false;
-            p.backups().doBackup([&](bool ok) { answered = ok; });
-            QTRY_VERIFY(answered);
-        };
         {
             Persistence p(path, service());
             p.store().set(QStringLiteral("kelu_a"), 1);
@@ -193,11 +195,6 @@ private slots:
         QFETCH(QByteArray, edit);
         QFETCH(int, expected);
         const QString path = freshPath();
-        auto backupNow = [](Persistence& p) {
-            bool answered = false;
-            p.backups().doBackup([&](bool ok) { answered = ok; });
-            QTRY_VERIFY(answered);
-        };
         {
             Persistence p(path, service());
             StoreOp list;
