@@ -8,6 +8,7 @@
 #include "store/auto_backup.h"
 #include "store/key_catalog.h"
 #include "store/persist.h"
+#include "store/respaldo.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/pin.h"
 
@@ -217,9 +218,17 @@ void storedValue(const std::uint8_t* data, std::size_t size, bool fullStart)
 void backupFile(const std::uint8_t* data, std::size_t size, bool fullStart)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    // Read as the newest copy is read before each backup, to tell whether it holds the same data.
     const Json j = parseJson(text);
     KELU_EXPECT(JsonDoc(text).ok() == !j.is_discarded(), text);
+    // Read as an imported file is read: taken only when the full reader sees an object with "data"
+    // too (a byte-order mark before it aside; with "data" given twice the two readers keep
+    // different ones).
+    const ImportPlan plan = planImport(text);
+    if (plan.ok()) {
+        const std::string_view body = text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+        const Json whole = parseJson(body);
+        KELU_EXPECT(whole.is_object() && whole.contains("data"), text);
+    }
     std::vector<StoreOp> ops;
     if (j.is_object() && j.contains("data") && j["data"].is_object()) {
         (void)backupDataHash(j["data"]);
