@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
+# Other checkouts (CI clones, work trees) hit the same cache: debug info paths need not match.
+export CCACHE_NOHASHDIR=true
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
