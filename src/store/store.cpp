@@ -138,12 +138,14 @@ void Store::write(std::vector<StoreOp> ops, std::function<void(bool)> done)
             if (!keys.contains(op.key))
                 keys.append(op.key);
         StoreDb::Applied result = StoreDb::Applied::Refused;
+        bool broke = false;
         try {
             result = m_db->apply(std::move(ops));
         } catch (...) {
             // Out of memory half-way: the keys are written whole at their next change.
             for (const auto& k : keys)
                 m_db->markPending(k);
+            broke = true;
         }
         // On disk means none of its keys still differs from memory: an op that changed nothing
         // is stored at once, but not a key an earlier write left behind.
@@ -151,7 +153,9 @@ void Store::write(std::vector<StoreOp> ops, std::function<void(bool)> done)
                              std::none_of(keys.begin(), keys.end(), [this](const QString& k) { return m_db->isDirty(k); });
         QMetaObject::invokeMethod(
             this,
-            [this, result, durable, keys, done = std::move(done)]() mutable {
+            [this, result, durable, broke, keys, done = std::move(done)]() mutable {
+                if (broke)
+                    emit lost(keys);
                 report(result, keys);
                 answer(result, durable, std::move(done));
             },

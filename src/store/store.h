@@ -71,6 +71,9 @@ public:
 signals:
     void written(const QStringList& keys);
     void refused(const QStringList& keys);
+    // A write that failed half-way (out of memory): what the store holds of these keys may not be
+    // what was asked, so their holder hands them over whole again. refused() follows.
+    void lost(const QStringList& keys);
     // Another program holds the file: changes wait in memory (true) or are all stored again (false).
     void busy(bool waiting);
     // A write that waits in memory for the file.

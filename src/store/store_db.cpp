@@ -110,8 +110,7 @@ struct StoreDb::Pending
 {
     QString key;
     bool full = false;
-    std::vector<std::int64_t> removeSeqs;
-    std::vector<std::pair<std::int64_t, std::string>> upserts;
+    Rows rows;
 };
 
 std::size_t StoreDb::Entry::size() const
@@ -548,13 +547,19 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
     // The mirror always takes the change; the file takes it only when it fits and SQLite agrees.
     std::vector<Pending> work;
     for (auto& op : ops) {
-        if (op.kind == StoreOp::Kind::Splice && op.remove == 0 && op.items.empty())
-            continue; // changes nothing, and must not turn a text the program could not read into a list
+        if (op.kind == StoreOp::Kind::Splice && op.remove == 0 && op.items.empty()) {
+            // Changes nothing, and must not turn a text the program could not read into a list;
+            // on a key that waits, it asks for what waits to be written.
+            if (m_dirty.count(op.key) &&
+                std::none_of(work.begin(), work.end(), [&op](const Pending& w) { return w.key == op.key; }))
+                work.push_back({op.key, false, {}});
+            continue;
+        }
         // A second op on a key in the same batch rewrites that key whole: row edits of the two
         // ops cannot be replayed in a fixed order of deletions and insertions.
         auto same = std::find_if(work.begin(), work.end(), [&op](const Pending& w) { return w.key == op.key; });
         if (same == work.end()) {
-            work.push_back({op.key, false, {}, {}});
+            work.push_back({op.key, false, {}});
             same = work.end() - 1;
         } else {
             same->full = true;
@@ -562,7 +567,10 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
         Pending& p = *same;
         const auto found = m_mirror.find(op.key);
         const bool isList = found != m_mirror.end() && found->second->list;
-        const bool canSplice = op.kind == StoreOp::Kind::Splice && !p.full && isList && !m_dirty.count(op.key);
+        // A list that waits only for some rows takes the edit as rows too; one that waits whole
+        // is written whole.
+        const bool canSplice = op.kind == StoreOp::Kind::Splice && !p.full && isList &&
+                               (!m_dirty.count(op.key) || m_rowsBehind.count(op.key));
         switch (op.kind) {
         case StoreOp::Kind::Delete:
             m_mirror.erase(op.key);
@@ -607,9 +615,9 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
         const std::size_t added = m > rem ? m - rem : 0;
         const std::size_t inPlace = m - added;
         for (std::size_t i = 0; i < inPlace; ++i)
-            p.upserts.emplace_back(e.seqs[pos + i], op.items[added + i]);
+            p.rows[e.seqs[pos + i]] = op.items[added + i];
         for (std::size_t i = pos + inPlace; i < pos + rem; ++i)
-            p.removeSeqs.push_back(e.seqs[i]);
+            p.rows[e.seqs[i]] = std::nullopt;
         std::vector<std::int64_t> fresh(added);
         bool room = true;
         if (added > 0) {
@@ -629,14 +637,13 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
         if (!room) {
             // No free row numbers between the neighbours (an insertion in the middle, which is
             // rare): the list is written whole.
-            p.upserts.clear();
-            p.removeSeqs.clear();
+            p.rows.clear();
             e.edit(pos, rem, op.items);
             p.full = true;
             continue;
         }
         for (std::size_t i = 0; i < added; ++i)
-            p.upserts.emplace_back(fresh[i], op.items[i]);
+            p.rows[fresh[i]] = op.items[i];
         e.edit(pos, rem, op.items);
         const auto at = e.seqs.begin() + static_cast<std::ptrdiff_t>(pos);
         e.seqs.erase(at + static_cast<std::ptrdiff_t>(inPlace), at + static_cast<std::ptrdiff_t>(rem));
@@ -644,8 +651,8 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
     }
     if (m_waiting) {
         // The file is held by another program: memory takes the change, the retry stores it.
-        for (const auto& p : work)
-            m_dirty.insert(p.key);
+        gather(work);
+        leaveBehind(work);
         return Applied::Busy;
     }
     return writeWork(work);
@@ -659,13 +666,16 @@ StoreDb::Applied StoreDb::applyAll(std::vector<StoreOp> ops)
         QString key;
         std::shared_ptr<Entry> entry;
         bool dirty;
+        std::optional<Rows> rows;
     };
     std::vector<Before> before;
     for (const auto& op : ops) {
         if (std::any_of(before.begin(), before.end(), [&op](const Before& b) { return b.key == op.key; }))
             continue;
         const auto it = m_mirror.find(op.key);
-        before.push_back({op.key, it == m_mirror.end() ? nullptr : it->second, m_dirty.count(op.key) > 0});
+        const auto rows = m_rowsBehind.find(op.key);
+        before.push_back({op.key, it == m_mirror.end() ? nullptr : it->second, m_dirty.count(op.key) > 0,
+                          rows == m_rowsBehind.end() ? std::nullopt : std::optional<Rows>(rows->second)});
     }
     auto undo = [&] {
         for (const auto& b : before) {
@@ -677,6 +687,10 @@ StoreDb::Applied StoreDb::applyAll(std::vector<StoreOp> ops)
                 m_dirty.insert(b.key);
             else
                 m_dirty.erase(b.key);
+            if (b.rows)
+                m_rowsBehind[b.key] = *b.rows;
+            else
+                m_rowsBehind.erase(b.key);
         }
     };
     Applied result = Applied::Refused;
@@ -695,7 +709,7 @@ StoreDb::Applied StoreDb::retryPending()
 {
     std::vector<Pending> work;
     for (const auto& k : m_dirty)
-        work.push_back({k, true, {}, {}});
+        work.push_back({k, false, {}});
     const Applied result = work.empty() ? Applied::Ok : writeWork(work);
     m_waiting = result == Applied::Busy;
     return result;
@@ -724,11 +738,41 @@ bool StoreDb::fits(const std::vector<Pending>& work, std::uint64_t& total, std::
     return onDisk <= m_capacity + m_capacity / 4 + (1u << 20);
 }
 
-StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
+void StoreDb::gather(std::vector<Pending>& work)
 {
+    for (auto& p : work) {
+        if (!p.full && m_dirty.count(p.key)) {
+            const auto it = m_rowsBehind.find(p.key);
+            if (it == m_rowsBehind.end()) {
+                p.full = true;
+            } else {
+                // The later edit of a row wins; a row added and then deleted is deleted (harmlessly).
+                Rows rows = std::move(it->second);
+                for (auto& [seq, text] : p.rows)
+                    rows[seq] = std::move(text);
+                p.rows = std::move(rows);
+            }
+        }
+        if (p.full)
+            p.rows.clear();
+        m_rowsBehind.erase(p.key);
+    }
+}
+
+void StoreDb::leaveBehind(std::vector<Pending>& work)
+{
+    for (auto& p : work) {
+        m_dirty.insert(p.key);
+        if (!p.full)
+            m_rowsBehind[p.key] = std::move(p.rows);
+    }
+}
+
+StoreDb::Applied StoreDb::writeWork(std::vector<Pending>& work)
+{
+    gather(work);
     auto wait = [&](Applied why) {
-        for (const auto& p : work)
-            m_dirty.insert(p.key);
+        leaveBehind(work);
         return why;
     };
     std::uint64_t total = 0;
@@ -738,7 +782,7 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
     // A list written whole needs its texts, read before the write begins to delete rows.
     for (const auto& p : work) {
         const auto it = m_mirror.find(p.key);
-        if ((p.full || m_dirty.count(p.key)) && it != m_mirror.end() && it->second->cold &&
+        if (p.full && it != m_mirror.end() && it->second->cold &&
             !warm(mutableEntry(p.key), p.key))
             return wait(Applied::Refused);
     }
@@ -796,19 +840,19 @@ StoreDb::Applied StoreDb::writeWork(const std::vector<Pending>& work)
     for (const auto& p : work) {
         if (!ok)
             break;
-        const bool full = p.full || m_dirty.count(p.key);
-        if (!full) {
-            for (const auto seq : p.removeSeqs) {
-                del.addBindValue(p.key);
-                del.addBindValue(QVariant::fromValue<qlonglong>(seq));
-                if (!step(del))
-                    break;
-            }
+        if (!p.full) {
             const QByteArray key = p.key.toUtf8();
-            for (const auto& [seq, text] : p.upserts) {
-                if (!ok || !insert(key, seq, text))
+            for (const auto& [seq, text] : p.rows) {
+                if (!text) {
+                    del.addBindValue(p.key);
+                    del.addBindValue(QVariant::fromValue<qlonglong>(seq));
+                    if (!step(del))
+                        break;
+                    continue;
+                }
+                if (!insert(key, seq, *text))
                     break;
-                written += text.size();
+                written += text->size();
             }
             continue;
         }

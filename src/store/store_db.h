@@ -25,8 +25,9 @@ namespace kelu {
 //
 // The mirror holds what the program last asked to store; the file holds what it accepted. They
 // differ only for keys whose last write was refused or is waiting (over capacity, disk full,
-// another program holding the file), which are written whole again at their next change or
-// retry, and which backups take from the mirror.
+// another program holding the file), which are written again at their next change or retry, and
+// which backups take from the mirror. A list that waits only for some rows (a new sale, the stock
+// it used) is retried as those rows; any other key that waits is written whole.
 class StoreDb
 {
 public:
@@ -117,12 +118,23 @@ public:
     // The same, but a change that is not stored at once (refused, or waiting for the file) is
     // undone in memory too: afterwards the store holds all of it or exactly what it held before.
     Applied applyAll(std::vector<StoreOp> ops);
-    // Writes the keys that wait in memory; Ok when nothing waits any more.
+    // Writes the keys that wait in memory; Ok when nothing waits any more. An op that changes
+    // nothing, on a key that waits, writes what waits for that key.
     Applied retryPending();
     bool hasPending() const { return !m_dirty.empty(); }
     QStringList pendingKeys() const;
     // After a job failed half-way: the key is written whole next time.
-    void markPending(const QString& key) { m_dirty.insert(key); }
+    void markPending(const QString& key)
+    {
+        m_dirty.insert(key);
+        m_rowsBehind.erase(key);
+    }
+    // The rows of a list that wait to be written (0 when it waits whole or not at all).
+    std::size_t rowsBehind(const QString& key) const
+    {
+        const auto it = m_rowsBehind.find(key);
+        return it == m_rowsBehind.end() ? 0 : it->second.size();
+    }
 
     QStringList keys() const;
     const Entry* entry(const QString& key) const;
@@ -152,8 +164,15 @@ private:
     void closeDb();
     bool load(QSqlError* err = nullptr);
     Entry& mutableEntry(const QString& key);
+    // Row changes the file does not have yet: by row number, the new text, or nothing for a
+    // deleted row.
+    using Rows = std::map<std::int64_t, std::optional<std::string>>;
     struct Pending;
-    Applied writeWork(const std::vector<Pending>& work);
+    Applied writeWork(std::vector<Pending>& work);
+    // Joins to each write what already waits for its key: the rows, or the whole key.
+    void gather(std::vector<Pending>& work);
+    // After a write that did not reach the file: its keys wait, with their rows where they have them.
+    void leaveBehind(std::vector<Pending>& work);
     bool fits(const std::vector<Pending>& work, std::uint64_t& total, std::map<QString, std::size_t>& sizes) const;
     bool exec(const QString& sql);
     sqlite3* handle() const;
@@ -171,6 +190,7 @@ private:
     std::map<QString, std::size_t> m_storedSize; // per key, what the file holds
     std::uint64_t m_storedTotal = 0;
     std::set<QString> m_dirty;
+    std::map<QString, Rows> m_rowsBehind; // waiting lists whose rows alone differ from the file
     bool m_waiting = false; // another program held the file at the last write
     QString m_movedTo;
     QString m_openError;

@@ -279,8 +279,9 @@ private slots:
         for (const auto& [name, kind] : {std::pair{"full", fv::Kind::Full}, std::pair{"write error", fv::Kind::IoErr},
                                          std::pair{"sync error", fv::Kind::SyncErr}}) {
             QTest::addRow("%s, one charge", name) << int(kind) << 0;
-            // A rewrite of the whole sales list after a refusal is large enough to be folded back
-            // into the file at once (a checkpoint), which the sweep then cuts too.
+            // A rewrite of the whole sales list (as after a write that failed half-way) is large
+            // enough to be folded back into the file at once (a checkpoint), which the sweep then
+            // cuts too.
             QTest::addRow("%s, rewrite of 5000 sales", name) << int(kind) << 5000;
         }
     }
@@ -293,11 +294,13 @@ private slots:
         t.sell();
         int points = 0, afterCommit = 0;
         for (int n = 1;; n += history ? 1 + n / 3 : 1) {
-            if (history) { // the sale before leaves the lists to be written whole
+            if (history) { // a refused sale before, and the lists to be written whole
                 fv::armCalls(tmp.path(), fv::Kind::IoErr, 1);
                 const int before = t.refusals;
                 t.sell();
                 QCOMPARE(t.refusals, before + 1);
+                t.data->ings.resync();
+                t.data->ventas.resync();
             }
             fv::armCalls(tmp.path(), fv::Kind(kind), n);
             const int refusedBefore = t.refusals;

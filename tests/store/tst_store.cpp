@@ -145,7 +145,7 @@ private slots:
                 // What the backup takes: the file's rows with the refused change on top.
                 QCOMPARE(*db.text(QStringLiteral("kelu_ventas")), "[" + std::string(80, '7') + ",{\"id\":1}]");
             });
-            // A later change that fits is written whole.
+            // A later change that fits is written.
             s.write({splice("kelu_ventas", 0, 1, {"{\"id\":2}"})});
         }
         {
@@ -158,6 +158,66 @@ private slots:
         }
         Store s(path);
         QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), std::string("[{\"id\":2},{\"id\":1}]"));
+    }
+
+    // A long list that waits for a few rows (sales and edits refused for lack of room) is written as
+    // those rows once there is room, never whole: the rows the file has stay as they are.
+    void waitingRowsAreWrittenAsRows()
+    {
+        const QString path = freshPath();
+        const QString key = QStringLiteral("kelu_ventas");
+        std::vector<std::string> model;
+        for (int i = 0; i < 100; ++i)
+            model.push_back(std::to_string(1000 + i));
+        {
+            Store s(path, 2000);
+            s.write({list("kelu_ventas", model)});
+            s.setText(QStringLiteral("kelu_relleno"), std::string(1400, 'x'));
+            QList<bool> answers;
+            auto answer = [&answers](bool ok) { answers.append(ok); };
+            const std::string a(120, 'a'), b(120, 'b');
+            s.write({splice("kelu_ventas", 0, 0, {a})}, answer);         // a new sale
+            s.write({splice("kelu_ventas", 0, 0, {b})}, answer);         // another while it waits
+            s.write({splice("kelu_ventas", 52, 1, {"5050"})}, answer);   // an edit of a stored one
+            s.write({splice("kelu_ventas", 12, 1, {})}, answer);         // a removal
+            s.write({splice("kelu_ventas", 0, 0, {})}, answer);          // a retry, still no room
+            model.erase(model.begin() + 10);
+            model[49] = "5050";
+            model.insert(model.begin(), {b, a});
+            QTRY_COMPARE(answers, (QList<bool>{false, false, false, false, false}));
+            s.withDb([](StoreDb& db) { QCOMPARE(db.rowsBehind(QStringLiteral("kelu_ventas")), std::size_t(4)); });
+            s.del(QStringLiteral("kelu_relleno"));
+            s.write({splice("kelu_ventas", 0, 0, {})}, answer); // room: the retry stores it
+            QTRY_COMPARE(answers.size(), 6);
+            QCOMPARE(answers.last(), true);
+            std::string text = "[";
+            for (std::size_t i = 0; i < model.size(); ++i)
+                text += (i ? "," : "") + model[i];
+            QCOMPARE(*s.text(key), text + "]");
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        {
+            // The stored rows kept their numbers; the two new ones went in before them.
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT seq, value FROM items WHERE key = 'kelu_ventas' ORDER BY seq")));
+            QList<qlonglong> seqs;
+            while (q.next()) {
+                seqs.append(q.value(0).toLongLong());
+                QCOMPARE(q.value(1).toByteArray().toStdString(), model[static_cast<std::size_t>(seqs.size() - 1)]);
+            }
+            QList<qlonglong> expected{-2, -1};
+            for (qlonglong i = 0; i < 100; ++i)
+                if (i != 10)
+                    expected.append(i);
+            QCOMPARE(seqs, expected);
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+        Store again(path);
+        QCOMPARE(again.text(key)->size(), std::size_t(2 + 2 * 120 + 99 * 4 + 100));
     }
 
     // A write's answer says whether its keys are on disk: a refused one is not, and a write that

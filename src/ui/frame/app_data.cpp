@@ -89,23 +89,26 @@ AppData::AppData(Store& store, ReadLater later, QObject* parent)
 void AppData::watchStore()
 {
     m_pin = QString::fromStdString(m_store.text(keys::pin).value_or(std::string()));
-    // A refused or failed write may leave the store's copy of a list behind memory. Memory keeps
-    // the change, so the lists it touched go whole with the very next write, whichever list that
-    // write is for: a table freed without its sale, or a sale without its freed table, never
-    // reaches the store alone.
+    // A refused write leaves the store's copy of a list behind memory. Memory keeps the change,
+    // and so does the store, which writes what waits (a new sale is one row) when asked; the
+    // lists it touched go with the very next write, whichever list that write is for: a table
+    // freed without its sale, or a sale without its freed table, never reaches the store alone.
     connect(&m_store, &Store::refused, this, [this](const QStringList& refused) {
-        auto resync = [this, &refused](auto& cell) {
-            if (refused.contains(cell.key())) {
-                cell.resync();
+        auto behind = [this, &refused](auto& cell) {
+            if (refused.contains(cell.key()))
                 m_behind.insert(cell.key());
-            }
         };
-        resync(ings);
-        resync(platos);
-        resync(ventas);
-        resync(compras);
-        resync(mesas);
-        resync(devoluciones);
+        eachList(behind);
+        if (m_gastosfijos)
+            behind(*m_gastosfijos);
+    });
+    // A write that failed half-way: the store's copy cannot be trusted, so the list goes whole.
+    connect(&m_store, &Store::lost, this, [this](const QStringList& lost) {
+        auto resync = [&lost](auto& cell) {
+            if (lost.contains(cell.key()))
+                cell.resync();
+        };
+        eachList(resync);
         if (m_gastosfijos)
             resync(*m_gastosfijos);
     });
@@ -283,9 +286,9 @@ void AppData::commitGasto(Lista<Compra> nextCompras, Hecho done)
 
 void AppData::reintentar(const QStringList& keys, Hecho done)
 {
-    // A list still behind memory goes whole; one that is not (another write took it along, or one
-    // is on its way) is named by an op that changes nothing, so the answer still says whether it
-    // is on disk.
+    // A list still behind memory goes as the store keeps it waiting (whole only after a write that
+    // failed half-way); one that is not (another write took it along, or one is on its way) is
+    // named by an op that changes nothing, so the answer still says whether it is on disk.
     std::vector<StoreOp> ops;
     auto add = [this, &keys, &ops](auto& cell) {
         if (!keys.contains(cell.key()))
