@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -421,6 +423,56 @@ void AutoBackup::doBackupWhen(std::shared_future<bool> go, std::function<void(bo
     onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged, proceed](
                    const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged, proceed); },
                std::move(answer));
+}
+
+std::uint64_t backupSizeBound(const StoreDb::Snapshot& data)
+{
+    std::uint64_t out = 64; // {"app":…,"ver":1,"ts":…,"data":{…}}
+    for (const auto& [key, entry] : data)
+        out += static_cast<std::uint64_t>(key.size()) * 2 + 6 + 2 * static_cast<std::uint64_t>(entry->size());
+    return out;
+}
+
+bool backupHasRoom(std::uint64_t sizeBound, std::int64_t freeBytes)
+{
+    return freeBytes >= 0 && static_cast<std::uint64_t>(freeBytes) >= sizeBound + std::max(sizeBound, BACKUP_SPARE);
+}
+
+void AutoBackup::doBackupWithRoom(std::function<void(bool)> done, QObject* context)
+{
+    if (!m_service) {
+        if (done)
+            done(false);
+        return;
+    }
+    QPointer<QObject> ctx(context);
+    QPointer<AutoBackup> self(this);
+    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
+        if (done && (!hasContext || ctx))
+            done(ok);
+        if (self)
+            emit self->backupDone(ok);
+    };
+    // This copy stands for a pending one: a later copy on the same full disk would only take space.
+    m_timer.stop();
+    const std::int64_t ts = Clock::nowMs();
+    const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
+    onSnapshot(
+        [service = m_service, last = m_last, name, ts, damaged = m_damaged,
+         probe = m_freeSpace](const StoreDb::Snapshot& data) {
+            const auto folder = service->folder();
+            if (!folder.isOk())
+                return false;
+            // The folder may not be made yet: its disk is the one of its nearest existing parent.
+            QString at = folder.value();
+            while (!QFileInfo::exists(at) && QFileInfo(at).absolutePath() != at)
+                at = QFileInfo(at).absolutePath();
+            const std::int64_t free = probe ? probe(at) : QStorageInfo(at).bytesAvailable();
+            if (!backupHasRoom(backupSizeBound(data), free))
+                return false;
+            return writeBackup(*service, *last, name, ts, data, damaged, {});
+        },
+        std::move(answer));
 }
 
 } // namespace kelu

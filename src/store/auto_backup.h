@@ -34,6 +34,12 @@ std::string backupContent(std::int64_t ts, const StoreDb& db);
 // A digest of what a backup's "data" holds, from the store or from a backup file's "data".
 QByteArray backupDataHash(const StoreDb::Snapshot& data);
 QByteArray backupDataHash(const Json& data);
+// The most a backup of data can take: every stored character escaped, plus names and punctuation.
+std::uint64_t backupSizeBound(const StoreDb::Snapshot& data);
+// A backup taken beside a waiting write leaves at least as much free as it takes, and never less
+// than BACKUP_SPARE.
+inline constexpr std::uint64_t BACKUP_SPARE = 64ull << 20;
+bool backupHasRoom(std::uint64_t sizeBound, std::int64_t freeBytes);
 
 // Dated copies of the whole store: one 4 s after the last change, one on demand, one as the
 // program ends. Each holds what was stored when it was asked for (after every pending write);
@@ -56,6 +62,13 @@ public:
     // is abandoned, answers false with nothing written. go must be settled without the interface
     // thread, which may be waiting for the backups.
     void doBackupWhen(std::shared_future<bool> go, std::function<void(bool)> done, QObject* context = nullptr);
+    // After a refused write: the same, but the file is written only when the backup folder's disk
+    // keeps room to spare afterwards (backupHasRoom), so that the copy never takes the space the
+    // waiting write needs; otherwise nothing is written and done gets false.
+    void doBackupWithRoom(std::function<void(bool)> done, QObject* context = nullptr);
+    // Bytes free for new files in a folder; tests give their own.
+    using FreeSpace = std::function<std::int64_t(const QString& folder)>;
+    void setFreeSpace(FreeSpace probe) { m_freeSpace = std::move(probe); }
     bool pending() const { return m_timer.isActive(); }
     // Waits until every backup asked for so far is written (its answer still arrives later).
     void waitWritten();
@@ -86,6 +99,7 @@ private:
     std::shared_ptr<const BackupService> m_service;
     std::shared_ptr<Newest> m_last = std::make_shared<Newest>();
     QStringList m_damaged;
+    FreeSpace m_freeSpace;
     QTimer m_timer;
     std::shared_ptr<SerialWorker> m_writer = std::make_shared<SerialWorker>(); // last: stops first
 };

@@ -18,11 +18,30 @@ Persistence::Persistence(const QString& storePath, std::shared_ptr<const BackupS
         emit busy(waiting);
     });
     connect(m_store.get(), &Store::refused, this, [this] {
-        m_backups->doBackup();
-        const bool first = !m_alertShown;
+        m_refusals.append(!m_alertShown);
         m_alertShown = true;
-        emit storageFull(first);
+        if (!m_backingUp)
+            backUpRefused();
     });
+}
+
+void Persistence::backUpRefused()
+{
+    // One copy at a time: refusals that come while it is written are covered by one more copy
+    // after it, never by one copy each on the same full disk.
+    m_backingUp = true;
+    const qsizetype covered = m_refusals.size();
+    m_backups->doBackupWithRoom(
+        [this, covered](bool ok) {
+            const QList<bool> told = m_refusals.mid(0, covered);
+            m_refusals.remove(0, covered);
+            m_backingUp = false;
+            for (const bool show : told)
+                emit storageFull(show, ok);
+            if (!m_refusals.isEmpty() && !m_backingUp)
+                backUpRefused();
+        },
+        this);
 }
 
 Persistence::~Persistence()

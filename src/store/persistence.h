@@ -2,19 +2,18 @@
 
 #include "auto_backup.h"
 #include "store.h"
+#include "store_notices.h"
 
+#include <QList>
 #include <QObject>
 #include <memory>
 
 namespace kelu {
 
-inline const QString STORAGE_FULL_TEXT = QStringLiteral(
-    "⚠️ El almacenamiento de la app está lleno. Tus últimos cambios se guardaron en una copia de seguridad en "
-    "tu equipo, pero libera espacio (borra datos viejos) para seguir guardando con normalidad.");
-
 // The store and its automatic backups, wired together: every accepted write schedules a backup,
-// every refused write takes one at once (holding the refused text) and raises storageFull; the
-// alert is meant to be shown once per run.
+// every refused write takes one at once (holding the refused text) when the backup folder's disk
+// has room to spare for it, and then raises storageFull; the alert is meant to be shown once per
+// run.
 class Persistence : public QObject
 {
     Q_OBJECT
@@ -31,15 +30,22 @@ public:
     void finalBackup();
 
 signals:
-    // kelu-storage-full; showAlert is true only for the first refusal of the run.
-    void storageFull(bool showAlert);
+    // kelu-storage-full, once the backup taken for the refusal has answered; showAlert is true only
+    // for the first refusal of the run, backedUp whether that backup holds the refused change (the
+    // alert's text: storageFullText).
+    void storageFull(bool showAlert, bool backedUp);
     // Another program holds the store's file: changes wait in memory (true), or are stored (false).
     void busy(bool waiting);
 
 private:
+    void backUpRefused();
+
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AutoBackup> m_backups;
     bool m_alertShown = false;
+    // Refusals whose notice waits for a backup ("show the alert" for each), and whether one runs.
+    QList<bool> m_refusals;
+    bool m_backingUp = false;
 };
 
 } // namespace kelu

@@ -31,4 +31,14 @@ QString busyText()
                           "de seguridad, y se guardarán solos en cuanto el archivo quede libre.");
 }
 
+QString storageFullText(bool backedUp)
+{
+    if (backedUp)
+        return STORAGE_FULL_TEXT;
+    return QStringLiteral("⚠️ El almacenamiento de la app está lleno y no se pudo hacer una copia de seguridad. Tus "
+                          "últimos cambios siguen en la memoria de KELU y se guardarán en cuanto haya espacio: no "
+                          "cierres KELU, libera espacio en el disco (borra archivos o datos viejos) y pulsa "
+                          "«Reintentar guardar» o sigue trabajando.");
+}
+
 } // namespace kelu

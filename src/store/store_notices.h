@@ -15,4 +15,10 @@ QString damagedText(const QStringList& files, const QString& justMoved);
 // Writes wait in memory because another program holds the file.
 QString busyText();
 
+inline const QString STORAGE_FULL_TEXT = QStringLiteral(
+    "⚠️ El almacenamiento de la app está lleno. Tus últimos cambios se guardaron en una copia de seguridad en "
+    "tu equipo, pero libera espacio (borra datos viejos) para seguir guardando con normalidad.");
+// A write was refused for lack of room; backedUp says whether the backup taken then holds it.
+QString storageFullText(bool backedUp);
+
 } // namespace kelu

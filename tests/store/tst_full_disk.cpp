@@ -7,6 +7,7 @@
 #include "store/auto_backup.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
+#include "store/store_notices.h"
 #include "till.h"
 
 #include <QBuffer>
@@ -43,7 +44,10 @@ struct Till
         settle();
         QObject::connect(&per->store(), &Store::written, per.get(), [this] { answered(true); });
         QObject::connect(&per->store(), &Store::refused, per.get(), [this] { answered(false); });
-        QObject::connect(per.get(), &Persistence::storageFull, per.get(), [this](bool show) { alerts.append(show); });
+        QObject::connect(per.get(), &Persistence::storageFull, per.get(), [this](bool show, bool backup) {
+            alerts.append(show);
+            backedUp.append(backup);
+        });
     }
 
     void settle()
@@ -101,6 +105,7 @@ struct Till
     std::set<std::int64_t> confirmed;
     int refusals = 0;
     QList<bool> alerts; // storageFull's "show the alert", in order
+    QList<bool> backedUp; // and whether the backup taken for the refusal was written
 };
 
 QString integrity(const QString& path)
@@ -241,8 +246,9 @@ private slots:
         QVERIFY(fv::faults() > 0);
         QVERIFY(t.refusals > 0);
         QCOMPARE(t.confirmed.size() + std::size_t(t.refusals), 13u);
-        // Every refusal raises the notice; only the first one shows the alert.
-        QCOMPARE(t.alerts.size(), t.refusals);
+        // Every refusal raises the notice (once its backup has answered); only the first one shows
+        // the alert.
+        QTRY_COMPARE(t.alerts.size(), t.refusals);
         QCOMPARE(t.alerts.count(true), 1);
         QVERIFY(t.alerts.first());
         // The backup taken at the refusal holds the refused sales (the backup folder has room).
@@ -336,6 +342,116 @@ private slots:
         QCOMPARE(s.ids, memory);
     }
 
+    // A sale the full disk refused waits as what it is, one row and the stock it used: freeing a
+    // few pages, far less than the sales list takes, lets it through, and the sales after it.
+    void refusedSaleNeedsOnlyItsOwnRoom_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<bool>("retry"); // "Reintentar guardar" before the next charge
+        QTest::addRow("one sale, retried") << 1 << true;
+        QTest::addRow("one sale, stored with the next charge") << 1 << false;
+        QTest::addRow("a second sale refused while the first waits, retried") << 2 << true;
+        QTest::addRow("a second sale refused while the first waits, stored with the next") << 2 << false;
+    }
+    void refusedSaleNeedsOnlyItsOwnRoom()
+    {
+        QFETCH(int, refused);
+        QFETCH(bool, retry);
+        constexpr std::int64_t kFewPages = 24 * 4096;
+        QTemporaryDir tmp;
+        Till t(tmp.path(), 5000, false);
+        fv::armBytes(tmp.path(), fv::Kind::Full, 0);
+        std::vector<std::int64_t> waitingIds;
+        for (int i = 0; i < refused; ++i)
+            waitingIds.push_back(t.sell());
+        QCOMPARE(t.refusals, refused);
+        QCOMPARE(t.confirmed.size(), 0u);
+
+        fv::armBytes(tmp.path(), fv::Kind::Full, kFewPages);
+        if (retry) {
+            std::optional<bool> stored;
+            t.data->reintentar({keys::ings, keys::ventas}, [&stored](bool ok) { stored = ok; });
+            QTRY_VERIFY(stored.has_value());
+            QVERIFY2(*stored, qPrintable(QStringLiteral("%1 bytes written").arg(fv::bytesWritten())));
+        }
+        const auto next = t.sell();
+        QVERIFY2(t.confirmed.count(next), qPrintable(QStringLiteral("%1 bytes written").arg(fv::bytesWritten())));
+        QCOMPARE(fv::faults(), 0);
+        QCOMPARE(t.refusals, refused);
+        // Room for one more charge after them.
+        fv::armBytes(tmp.path(), fv::Kind::Full, kFewPages);
+        QVERIFY(t.confirmed.count(t.sell()));
+
+        const auto memory = t.memoryIds();
+        QCOMPARE(memory.size(), std::size_t(5000 + refused + 2));
+        t.close();
+        fv::disarm();
+        QCOMPARE(integrity(tmp.filePath(QStringLiteral("kelu.db"))), QStringLiteral("ok"));
+        const Stored s = reopen(tmp.path());
+        QCOMPARE(s.stock, QString());
+        QCOMPARE(s.ids, memory);
+        for (const auto id : waitingIds)
+            QVERIFY(std::count(s.ids.begin(), s.ids.end(), id) == 1);
+    }
+
+    // The alert says the refused changes are in a backup only when that backup was written; the
+    // backup is written only with room to spare beside the store.
+    void alertTellsWhereTheRefusedSaleIs_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("backedUp");
+        QTest::addRow("room for the backup") << "room" << true;
+        QTest::addRow("too little room to spare") << "tight" << false;
+        QTest::addRow("backup folder cannot be made") << "blocked" << false;
+    }
+    void alertTellsWhereTheRefusedSaleIs()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, backedUp);
+        QTemporaryDir tmp;
+        const QString copias = tmp.filePath(QStringLiteral("copias"));
+        if (folder == QLatin1String("blocked")) {
+            QFile file(copias); // a file where the folder should be
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Till t(tmp.path(), 200);
+        if (folder == QLatin1String("tight")) // free, but less than a copy and the spare
+            t.per->backups().setFreeSpace([](const QString&) { return std::int64_t(BACKUP_SPARE); });
+        fv::armBytes(tmp.path(), fv::Kind::Full, 0);
+        const auto first = t.sell();
+        const auto second = t.sell();
+        QCOMPARE(t.refusals, 2);
+        QTRY_COMPARE(t.alerts.size(), 2);
+        QCOMPARE(t.alerts, (QList<bool>{true, false}));
+        QCOMPARE(t.backedUp, (QList<bool>{backedUp, backedUp}));
+        const QString text = storageFullText(t.backedUp.first());
+        if (backedUp) {
+            QCOMPARE(text, STORAGE_FULL_TEXT);
+        } else {
+            QVERIFY(!text.contains(QStringLiteral("copia de seguridad en tu equipo")));
+            QVERIFY(text.contains(QStringLiteral("memoria")));
+            QVERIFY(text.contains(QStringLiteral("libera espacio")));
+        }
+        // A copy holds the refused sales exactly when the alert says so.
+        t.per->backups().waitWritten();
+        const QStringList names = autoBackupNames(QDir(copias).entryList(QDir::Files));
+        QCOMPARE(!names.isEmpty(), backedUp);
+        if (backedUp) {
+            const auto ids = backupIds(copias + QLatin1Char('/') + names.last());
+            QVERIFY(ids);
+            QCOMPARE(*ids, t.memoryIds());
+        }
+
+        fv::disarm();
+        QVERIFY(t.confirmed.count(t.sell()));
+        const auto memory = t.memoryIds();
+        t.close();
+        const Stored s = reopen(tmp.path());
+        QCOMPARE(s.ids, memory);
+        for (const auto id : {first, second})
+            QVERIFY(std::count(s.ids.begin(), s.ids.end(), id) == 1);
+    }
+
     // A backup cut short by a full disk leaves nothing under a backup's name (not even a hidden
     // half file), and the older backups stay whole.
     void backupCutShortLeavesNoBackup_data()
@@ -420,6 +536,7 @@ private slots:
         for (int i = 0; i < 200 && t->refusals < 3; ++i)
             t->sell();
         QVERIFY(t->refusals >= 3);
+        QTRY_COMPARE(t->alerts.size(), t->refusals);
         QCOMPARE(t->alerts.count(true), 1);
         t->per->backups().waitWritten();
         QCoreApplication::processEvents();
