@@ -113,9 +113,9 @@ int run(int argc, char** argv)
     if (quitEarly)
         return EXIT_SUCCESS;
     kelu::EndOfRun end(persistence, window, quitSignals);
-    QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window](bool showAlert, bool backedUp) {
-        if (showAlert)
-            QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::storageFullText(backedUp));
+    QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window](bool show, bool saved) {
+        if (show)
+            QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::storageFullText(saved));
     });
     // Shown while another program holds the file, without stopping the cashier.
     QPointer<QMessageBox> busyBox;

@@ -435,7 +435,8 @@ std::uint64_t backupSizeBound(const StoreDb::Snapshot& data)
 
 bool backupHasRoom(std::uint64_t sizeBound, std::int64_t freeBytes)
 {
-    return freeBytes >= 0 && static_cast<std::uint64_t>(freeBytes) >= sizeBound + std::max(sizeBound, BACKUP_SPARE);
+    return freeBytes >= 0 &&
+           static_cast<std::uint64_t>(freeBytes) >= sizeBound + std::max(sizeBound, BACKUP_SPARE);
 }
 
 void AutoBackup::doBackupWithRoom(std::function<void(bool)> done, QObject* context)

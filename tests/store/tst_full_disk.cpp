@@ -375,7 +375,8 @@ private slots:
             QVERIFY2(*stored, qPrintable(QStringLiteral("%1 bytes written").arg(fv::bytesWritten())));
         }
         const auto next = t.sell();
-        QVERIFY2(t.confirmed.count(next), qPrintable(QStringLiteral("%1 bytes written").arg(fv::bytesWritten())));
+        QVERIFY2(t.confirmed.count(next),
+                 qPrintable(QStringLiteral("%1 bytes written").arg(fv::bytesWritten())));
         QCOMPARE(fv::faults(), 0);
         QCOMPARE(t.refusals, refused);
         // Room for one more charge after them.

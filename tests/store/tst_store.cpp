@@ -185,7 +185,7 @@ private slots:
             model[49] = "5050";
             model.insert(model.begin(), {b, a});
             QTRY_COMPARE(answers, (QList<bool>{false, false, false, false, false}));
-            s.withDb([](StoreDb& db) { QCOMPARE(db.rowsBehind(QStringLiteral("kelu_ventas")), std::size_t(4)); });
+            s.withDb([&key](StoreDb& db) { QCOMPARE(db.rowsBehind(key), std::size_t(4)); });
             s.del(QStringLiteral("kelu_relleno"));
             s.write({splice("kelu_ventas", 0, 0, {})}, answer); // room: the retry stores it
             QTRY_COMPARE(answers.size(), 6);
@@ -201,11 +201,13 @@ private slots:
         {
             // The stored rows kept their numbers; the two new ones went in before them.
             QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("SELECT seq, value FROM items WHERE key = 'kelu_ventas' ORDER BY seq")));
+            QVERIFY(q.exec(QStringLiteral("SELECT seq, value FROM items WHERE key = 'kelu_ventas' "
+                                          "ORDER BY seq")));
             QList<qlonglong> seqs;
             while (q.next()) {
                 seqs.append(q.value(0).toLongLong());
-                QCOMPARE(q.value(1).toByteArray().toStdString(), model[static_cast<std::size_t>(seqs.size() - 1)]);
+                const auto at = static_cast<std::size_t>(seqs.size() - 1);
+                QCOMPARE(q.value(1).toByteArray().toStdString(), model[at]);
             }
             QList<qlonglong> expected{-2, -1};
             for (qlonglong i = 0; i < 100; ++i)
