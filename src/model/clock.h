@@ -17,4 +17,9 @@ public:
     static void useSystem();
 };
 
+// The first instant (epoch milliseconds) that carries the local date d: local midnight, or where
+// clocks go back over midnight the first of the two, or where they skip it the end of the gap. Every
+// day boundary comes from here; a day ends where the next one starts.
+std::int64_t dayStart(const QDate& d);
+
 } // namespace kelu

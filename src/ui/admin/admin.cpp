@@ -19,6 +19,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelu {
 
@@ -65,6 +66,21 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
 
     // A new rate redraws every bolívar figure; the frame keeps this screen around it.
     connect(&m_app.data(), &AppData::bcvChanged, this, [this] { refreshCierre(); });
+
+    m_dateTimer.setSingleShot(true);
+    connect(&m_dateTimer, &QTimer::timeout, this, [this] {
+        followDate();
+        watchDate();
+    });
+    watchDate();
+}
+
+void Admin::watchDate()
+{
+    // Wakes at the next midnight, and at least every minute in case the clock was changed.
+    const QDateTime now = Clock::now();
+    const qint64 toMidnight = dayStart(now.date().addDays(1)) - now.toMSecsSinceEpoch();
+    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toMidnight + 1, 1, 60000)));
 }
 
 QWidget* Admin::section(const QString& title, QWidget* content)
@@ -229,9 +245,17 @@ void Admin::refreshCierre()
 void Admin::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // The figures follow the lists and the day of the moment the screen is drawn.
-    if (m_figures.dia != Clock::now().date())
-        refreshCierre();
+    followDate();
+}
+
+void Admin::followDate()
+{
+    // The figures follow the day of the moment the screen is drawn; a new day has a closing of its
+    // own, not yet closed.
+    if (m_figures.dia == Clock::now().date())
+        return;
+    m_cierre = CierreState();
+    refreshCierre();
 }
 
 void Admin::cerrarDia()
@@ -242,7 +266,9 @@ void Admin::cerrarDia()
     if (m_dialog)
         m_dialog->close();
     m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), m_app.data().bcv(), &m_app);
-    connect(m_dialog, &CierreDialog::imprimir, this, &Admin::imprimirCierre);
+    // The summary prints the day it shows, also once the next day has begun.
+    connect(m_dialog, &CierreDialog::imprimir, this,
+            [this, data = m_figures.data()] { m_app.print().imprimirCierre(data); });
     connect(m_dialog, &Overlay::closed, this, [this] { m_cierre.cerrarModal(); });
 }
 

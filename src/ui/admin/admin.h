@@ -3,6 +3,7 @@
 #include "cierre.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +40,8 @@ private:
     QWidget* respaldo();
     void refreshMesas();
     void refreshCierre();
+    void watchDate();
+    void followDate();
 
     App& m_app;
     bool m_narrow;
@@ -50,6 +53,7 @@ private:
     QPushButton* m_mas = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_warning = nullptr;
+    QTimer m_dateTimer;
 };
 
 } // namespace kelu

@@ -1,6 +1,8 @@
 #include "cierre.h"
 
 #include "model/catalogs.h"
+#include "model/clock.h"
+#include "model/conteo.h"
 
 #include <QLocale>
 #include <array>
@@ -9,7 +11,7 @@
 namespace kelu {
 
 namespace {
-// Records of a day: from its local midnight to the next one. A missing stamp reads 0 (the epoch).
+// Records of a day: from its start to the next day's. A missing stamp reads 0 (the epoch).
 struct Dia
 {
     double from, to;
@@ -18,8 +20,7 @@ struct Dia
 
 Dia diaDe(const QDate& d)
 {
-    return {static_cast<double>(d.startOfDay().toMSecsSinceEpoch()),
-            static_cast<double>(d.addDays(1).startOfDay().toMSecsSinceEpoch())};
+    return {static_cast<double>(dayStart(d)), static_cast<double>(dayStart(d.addDays(1)))};
 }
 } // namespace
 
@@ -92,12 +93,8 @@ QString fechaLarga(const QDate& d)
 QString capitalizar(const QString& text)
 {
     QString out = text;
-    bool start = true;
-    for (auto& ch : out) {
-        if (ch.isLetter() && start)
-            ch = ch.toUpper();
-        start = ch.isSpace();
-    }
+    if (!out.isEmpty())
+        out[0] = out[0].toUpper();
     return out;
 }
 
@@ -120,7 +117,7 @@ QString CierreState::botonTexto() const
 QString CierreState::badgeTexto(int nComandas) const
 {
     return cerrado() ? QStringLiteral("✓ Día cerrado · ") + *m_zHora
-                     : QString::number(nComandas) + QStringLiteral(" comandas");
+                     : conteo(nComandas, QStringLiteral("comanda"), QStringLiteral("comandas"));
 }
 
 } // namespace kelu

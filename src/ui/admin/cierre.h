@@ -32,7 +32,7 @@ struct Cierre
 
 // The long Spanish date, in lower case, as the Spanish locale writes it.
 QString fechaLarga(const QDate& d);
-// Each word with its first letter in capitals ("Lunes, 15 De Enero De 2024"), as the screen shows it.
+// The first letter in capitals ("Lunes, 15 de enero de 2024"), as the screen shows it.
 QString capitalizar(const QString& text);
 // "21:05".
 QString horaCierre(const QTime& t);

@@ -1,5 +1,6 @@
 #include "cierre_view.h"
 
+#include "model/conteo.h"
 #include "model/money.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/paint.h"
@@ -300,7 +301,7 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     tiles->addWidget(tile(QStringLiteral("Ganancia neta"), usd(c.neta), netTone(c), {}, "netaLabel", body), 0, 1);
     box->addLayout(tiles);
     auto* bs = label(QStringLiteral("Bs ") + fmt(c.tVentas * bcv) + QStringLiteral(" · ") +
-                         QString::number(c.nComandas) + QStringLiteral(" comandas"),
+                         conteo(c.nComandas, QStringLiteral("comanda"), QStringLiteral("comandas")),
                      "sub", body);
     bs->setObjectName(QStringLiteral("bsComandasLabel"));
     bs->setAlignment(Qt::AlignCenter);

@@ -45,8 +45,8 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day)
     const auto* e = db.entry(keys::ventas);
     if (!e || !e->list)
         return out;
-    const double start = static_cast<double>(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch());
-    const double end = static_cast<double>(QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
+    const double start = static_cast<double>(dayStart(day));
+    const double end = static_cast<double>(dayStart(day.addDays(1)));
     db.eachItem(keys::ventas, [&](std::string_view text) {
         const JsonDoc doc(text);
         const JsonNode root = doc.root();

@@ -2,6 +2,7 @@
 
 #include "model/bcv.h"
 #include "model/clock.h"
+#include "model/conteo.h"
 #include "model/money.h"
 #include "theme.h"
 #include "widgets.h"
@@ -94,7 +95,7 @@ void Home::watchDate()
 {
     // Wakes at the next midnight, and at least every minute in case the clock was changed.
     const QDateTime now = Clock::now();
-    const qint64 toMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+    const qint64 toMidnight = dayStart(now.date().addDays(1)) - now.toMSecsSinceEpoch();
     m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toMidnight + 1, 1, 60000)));
 }
 
@@ -134,7 +135,8 @@ void Home::build(const HomeFigures& f)
                           QStringLiteral("ventasCard"), parent);
     if (m_unlocked)
         figures << figureCard(QStringLiteral("Ganancia"), QStringLiteral("$") + fmt(f.gananciaHoy),
-                              QString::number(f.comandasHoy) + QStringLiteral(" comandas hoy"), colors::GREEN,
+                              conteo(f.comandasHoy, QStringLiteral("comanda hoy"), QStringLiteral("comandas hoy")),
+                              colors::GREEN,
                               QStringLiteral("gananciaCard"), parent);
     figures << figureCard(QStringLiteral("Platos vendidos"), QString::number(f.platosVendidos),
                           QStringLiteral("hoy"), colors::AMBER, QStringLiteral("platosCard"), parent);

@@ -1,5 +1,7 @@
 #include "home_state.h"
 
+#include "model/clock.h"
+
 #include <QDateTime>
 
 namespace kelu {
@@ -8,8 +10,8 @@ HomeFigures HomeFigures::compute(const Lista<Ingrediente>& ings, const Lista<Ven
                                  const Lista<Mesa>& mesas, const QDate& today)
 {
     HomeFigures f;
-    const qint64 start = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
-    const qint64 end = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 start = dayStart(today);
+    const qint64 end = dayStart(today.addDays(1));
     for (const auto& v : ventas) {
         // The list is newest first, but nothing guarantees it for restored data: look at every sale
         // cheaply by its stamp.

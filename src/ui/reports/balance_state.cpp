@@ -1,6 +1,7 @@
 #include "balance_state.h"
 
 #include "model/catalogs.h"
+#include "model/clock.h"
 #include "ui/reports/finance.h"
 
 #include <QHash>
@@ -36,9 +37,9 @@ public:
             return m_date;
         const auto ms = static_cast<qint64>(std::floor(ts));
         m_date = QDateTime::fromMSecsSinceEpoch(ms).date();
-        m_t0 = static_cast<double>(QDateTime(m_date, QTime(0, 0)).toMSecsSinceEpoch());
-        m_t1 = static_cast<double>(QDateTime(m_date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
-        m_valid = ts >= m_t0 && ts < m_t1; // a day the clock skips stays uncached
+        m_t0 = static_cast<double>(dayStart(m_date));
+        m_t1 = static_cast<double>(dayStart(m_date.addDays(1)));
+        m_valid = ts >= m_t0 && ts < m_t1;
         return m_date;
     }
 
@@ -55,7 +56,7 @@ QString diaLabel(const QDate& d, const QDateTime& now)
     const QDateTime local = now.toLocalTime();
     if (d == local.date())
         return QStringLiteral("Hoy");
-    if (d == local.addMSecs(-DIA_MS).date())
+    if (d == local.date().addDays(-1))
         return QStringLiteral("Ayer");
     const QLocale es(QLocale::Spanish);
     return capitalized(withoutDot(es.dayName(d.dayOfWeek(), QLocale::ShortFormat))) + QStringLiteral(", ") +

@@ -3,6 +3,7 @@
 #include "archivo.h"
 #include "charts.h"
 #include "model/bcv.h"
+#include "model/conteo.h"
 #include "model/catalogs.h"
 #include "model/clock.h"
 #include "model/money.h"
@@ -275,7 +276,7 @@ void ReportesComida::refresh()
              QStringLiteral("entró $") + fmt(cur.entro()) + QStringLiteral(" · salió $") + fmt(cur.salio()),
              cambio(f.flujo(), flujoPrev)),
         tile(QStringLiteral("🧾 Ventas del mes"), montoText(cur.ventas), QColor(),
-             QString::number(cur.nVentas) + QStringLiteral(" comandas cobradas"), cambio(cur.ventas, prev.ventas)),
+             conteo(cur.nVentas, QStringLiteral("comanda cobrada"), QStringLiteral("comandas cobradas")), cambio(cur.ventas, prev.ventas)),
         tile(QStringLiteral("🎫 Ticket promedio"), montoText(f.ticket()), QColor(), QStringLiteral("por comanda"),
              std::nullopt),
     });
@@ -335,7 +336,7 @@ void ReportesComida::refresh()
         const TopPlato& tp = f.top[i];
         const double first = f.top.first().valor;
         Fila row = fila(tp.name, montoText(tp.valor));
-        row.note = QStringLiteral(" · ") + QString::number(tp.unidades) + QStringLiteral(" vendidos");
+        row.note = QStringLiteral(" · ") + conteo(tp.unidades, QStringLiteral("vendido"), QStringLiteral("vendidos"));
         row.bar = first > 0 ? tp.valor / first : 0;
         row.barColor = t.accent;
         row.barOpacity = OPACITY[i];

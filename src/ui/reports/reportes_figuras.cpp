@@ -1,6 +1,7 @@
 #include "reportes_figuras.h"
 
 #include "model/catalogs.h"
+#include "model/clock.h"
 #include "model/money.h"
 #include "ui/reports/finance.h"
 
@@ -25,11 +26,6 @@ double halfUp(double x)
 double drawable(double v)
 {
     return std::isfinite(v) ? v : 0;
-}
-
-std::int64_t localMidnight(const QDate& d)
-{
-    return QDateTime(d, QTime(0, 0)).toMSecsSinceEpoch();
 }
 
 // Index of the bucket holding ts, or -1: one binary search over the months' starts.
@@ -64,8 +60,8 @@ QList<MesBucket> mesBuckets(int range, const QDateTime& now)
         const QDate d = first.addMonths(-i);
         MesBucket m;
         m.label = MESES3(d.month());
-        m.t0 = localMidnight(d);
-        m.t1 = localMidnight(d.addMonths(1));
+        m.t0 = dayStart(d);
+        m.t1 = dayStart(d.addMonths(1));
         out.append(m);
     }
     return out;
@@ -139,15 +135,15 @@ ReporteFiguras ReporteFiguras::compute(const Lista<Venta>& ventas, const Lista<C
     f.meses = mesBuckets(f.range, now);
     const int cur = static_cast<int>(f.meses.size()) - 1;
 
+    // Calendar days: a day the clocks change on is longer or shorter than DIA_MS.
     const QDate today = now.toLocalTime().date();
-    const std::int64_t todayStart = localMidnight(today);
-    const std::int64_t dayFirst = todayStart - 13 * DIA_MS;
     for (int j = 13; j >= 0; --j) {
         DiaVenta d;
-        d.t0 = todayStart - j * DIA_MS;
-        d.date = QDateTime::fromMSecsSinceEpoch(d.t0).date();
+        d.date = today.addDays(-j);
+        d.t0 = dayStart(d.date);
         f.dias.append(d);
     }
+    const std::int64_t diasEnd = dayStart(today.addDays(1));
 
     QHash<QString, double> precio;
     for (const auto& p : platos)
@@ -182,9 +178,12 @@ ReporteFiguras ReporteFiguras::compute(const Lista<Venta>& ventas, const Lista<C
                 }
             }
         }
-        const double off = v->ts - static_cast<double>(dayFirst);
-        if (off >= 0 && off < 14.0 * static_cast<double>(DIA_MS))
-            f.dias[static_cast<int>(off / static_cast<double>(DIA_MS))].total += v->total;
+        if (v->ts >= static_cast<double>(f.dias.first().t0) && v->ts < static_cast<double>(diasEnd)) {
+            const auto it = std::upper_bound(f.dias.begin(), f.dias.end(), v->ts, [](double t, const DiaVenta& d) {
+                return t < static_cast<double>(d.t0);
+            });
+            (it - 1)->total += v->total;
+        }
     }
     for (const auto& c : compras) {
         const int b = bucketOf(f.meses, c->ts);

@@ -2,6 +2,7 @@
 
 #include "comanda_state.h"
 #include "model/catalogs.h"
+#include "model/conteo.h"
 
 namespace kelu {
 
@@ -30,9 +31,9 @@ MesaCard mesaCard(const Mesa& m)
 
 QString puestosText(const Mesa& m, const MesaCard& c)
 {
-    QString out = QString::number(m.seats) + QStringLiteral(" puestos");
+    QString out = conteo(m.seats, QStringLiteral("puesto"), QStringLiteral("puestos"));
     if (c.abierta)
-        out += QStringLiteral(" · ") + QString::number(c.platos) + QStringLiteral(" platos");
+        out += QStringLiteral(" · ") + conteo(c.platos, QStringLiteral("plato"), QStringLiteral("platos"));
     return out;
 }
 

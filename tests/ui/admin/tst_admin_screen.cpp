@@ -501,7 +501,7 @@ private slots:
         f->openAdmin();
         auto badge = [this] { return f->find<QLabel>(QStringLiteral("cierreBadge"))->text(); };
         QCOMPARE(badge(), QStringLiteral("3 comandas"));
-        QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Lunes, 15 De Enero De 2024"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Lunes, 15 de enero de 2024"));
         QStringList chips;
         for (auto* l : f->all<QLabel>(QStringLiteral("metodoLabel")))
             chips << l->text();
@@ -537,6 +537,43 @@ private slots:
         f->click(f->find<QPushButton>(QStringLiteral("imprimirCierreButton")));
         QTRY_COMPARE(printed.size(), 2);
         QVERIFY(printed[1].text().contains(QStringLiteral("Ganancia neta | $15.50")));
+    }
+
+    // Left open past midnight, the closing kept showing and printing the day before.
+    void closingLeftOpenPastMidnight()
+    {
+        Clock::setFixed(QDateTime(HOY, QTime(23, 59, 59, 900)).toMSecsSinceEpoch());
+        f->start();
+        Venta v;
+        v.ts = at(13, 0);
+        v.total = 5;
+        v.method = QStringLiteral("efectivo");
+        f->app().data().ventas.set(one(v));
+        QList<Documento> printed;
+        f->app().print().setBackend([&](const Documento& doc) { printed << doc; });
+        f->openAdmin();
+        auto badge = [this] { return f->find<QLabel>(QStringLiteral("cierreBadge"))->text(); };
+        QCOMPARE(badge(), QStringLiteral("1 comanda"));
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        auto* dialog = f->find(QStringLiteral("cierreDialog"));
+        QVERIFY(dialog);
+        QTRY_COMPARE(badge(), QStringLiteral("✓ Día cerrado · 23:59"));
+
+        Clock::setFixed(QDateTime(HOY.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch());
+        QTRY_COMPARE(badge(), QStringLiteral("0 comandas"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Martes, 16 de enero de 2024"));
+        QCOMPARE(f->find<QPushButton>(QStringLiteral("cerrarDiaButton"))->text(), QStringLiteral("Cerrar día y generar Z"));
+        // The summary still open is the closed day's, and prints that day.
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("imprimirDialogButton")));
+        QTRY_COMPARE(printed.size(), 1);
+        QVERIFY(printed[0].text().contains(QStringLiteral("lunes, 15 de enero de 2024")));
+        QVERIFY(printed[0].text().contains(QStringLiteral("Comandas del día: 1")));
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+        f->click(f->find<QPushButton>(QStringLiteral("imprimirCierreButton")));
+        QTRY_COMPARE(printed.size(), 2);
+        QVERIFY(printed[1].text().contains(QStringLiteral("martes, 16 de enero de 2024")));
+        QVERIFY(printed[1].text().contains(QStringLiteral("Comandas del día: 0")));
     }
 
     void negativeNetInCoral()

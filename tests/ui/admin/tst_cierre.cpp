@@ -1,7 +1,10 @@
+#include "model/clock.h"
 #include "model/json.h"
 #include "ui/admin/cierre.h"
+#include "ui/frame/home_state.h"
+#include "ui/reports/balance_state.h"
+#include "ui/reports/reportes_figuras.h"
 
-#include <QScopeGuard>
 #include <QTest>
 #include <ctime>
 
@@ -44,6 +47,30 @@ std::string stamp(double ts)
 {
     return std::to_string(static_cast<long long>(ts));
 }
+
+// The process's local time zone for as long as it lives.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* zone) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    Q_DISABLE_COPY_MOVE(LocalZone)
+
+private:
+    QByteArray m_before;
+    bool m_had;
+};
 } // namespace
 
 class TstCierre : public QObject
@@ -131,23 +158,54 @@ private slots:
     {
         // Four hours behind UTC: a day taken from UTC midnights would count 23:59 of yesterday
         // (03:59 UTC today) and miss 00:00 of today.
-        const QByteArray tzBefore = qgetenv("TZ");
-        const bool hadTz = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "America/Caracas");
-        tzset();
-        const auto restore = qScopeGuard([&] {
-            if (hadTz)
-                qputenv("TZ", tzBefore);
-            else
-                qunsetenv("TZ");
-            tzset();
-        });
+        const LocalZone zone("America/Caracas");
         QCOMPARE(QDateTime(HOY, QTime(0, 0)).offsetFromUtc(), -4 * 3600);
         const Cierre c = Cierre::compute({venta(at(HOY.addDays(-1), 23, 59), 5), venta(at(HOY, 0, 0), 7),
                                           venta(at(HOY.addDays(1), 0, 0), 11)},
                                          {}, {}, HOY);
         QCOMPARE(c.nComandas, 1);
         QCOMPARE(c.tVentas, 7.0);
+    }
+
+    // In Cuba clocks went back from 01:00 to 00:00 on 2015-11-01: that day's midnight happened
+    // twice, and the closing, home and the reports started the day at the second one, dropping the
+    // sales of the first hour.
+    void dayStartsAtTheFirstOfTwoMidnights()
+    {
+        const LocalZone zone("America/Havana");
+        const QDate day(2015, 11, 1);
+        const qint64 hour = 3600 * 1000;
+        const qint64 utc = QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(utc + 4 * hour).time(), QTime(0, 0)); // UTC−4
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(utc + 5 * hour).time(), QTime(0, 0)); // UTC−5
+        QCOMPARE(dayStart(day), utc + 4 * hour);
+        QCOMPARE(dayStart(day.addDays(1)), utc + 29 * hour);
+
+        auto sale = [](qint64 ms, double total) { return venta(static_cast<double>(ms), total); };
+        const Lista<Venta> ventas{sale(utc + 29 * hour, 64),    // tomorrow's first instant
+                                  sale(utc + 29 * hour - 1, 32), sale(utc + 5 * hour + 1800000, 16),
+                                  sale(utc + 4 * hour + 1800000, 8), sale(utc + 4 * hour, 4),
+                                  sale(utc + 4 * hour - 1, 2)}; // yesterday's last instant
+        const Cierre c = Cierre::compute(ventas, {}, {}, day);
+        QCOMPARE(c.nComandas, 4);
+        QCOMPARE(c.tVentas, 60.0);
+
+        const HomeFigures home = HomeFigures::compute({}, ventas, {}, day);
+        QCOMPARE(home.comandasHoy, 4);
+        QCOMPARE(home.ventasHoy, 60.0);
+
+        const QDateTime noon = QDateTime::fromMSecsSinceEpoch(utc + 17 * hour);
+        const ReporteFiguras r = ReporteFiguras::compute(ventas, {}, {}, 6, noon);
+        QCOMPARE(r.dias.last().date, day);
+        QCOMPARE(r.dias.last().total, 60.0);
+        QCOMPARE(r.dias[12].total, 2.0);
+
+        BalanceState balance;
+        balance.build(ventas, {}, noon);
+        QCOMPARE(balance.periodos().size(), 3);
+        QCOMPARE(balance.periodos()[1].date, day);
+        QCOMPARE(balance.periodos()[1].count, 4);
+        QCOMPARE(balance.periodos()[1].total, 60.0);
     }
 
     void methodsInCatalogueOrder()
@@ -202,11 +260,11 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("monday") << QDate(2024, 1, 15) << "lunes, 15 de enero de 2024" << "Lunes, 15 De Enero De 2024";
+        QTest::addRow("monday") << QDate(2024, 1, 15) << "lunes, 15 de enero de 2024" << "Lunes, 15 de enero de 2024";
         QTest::addRow("accents") << QDate(2025, 8, 6) << "miércoles, 6 de agosto de 2025"
-                                 << "Miércoles, 6 De Agosto De 2025";
+                                 << "Miércoles, 6 de agosto de 2025";
         QTest::addRow("saturday") << QDate(2026, 12, 19) << "sábado, 19 de diciembre de 2026"
-                                  << "Sábado, 19 De Diciembre De 2026";
+                                  << "Sábado, 19 de diciembre de 2026";
     }
     void longSpanishDate()
     {
@@ -215,6 +273,21 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(fechaLarga(date), text);
         QCOMPARE(capitalizar(fechaLarga(date)), shown);
+    }
+
+    void countsTakeTheSingularForOne_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("badge");
+        QTest::addRow("none") << 0 << "0 comandas";
+        QTest::addRow("one") << 1 << "1 comanda";
+        QTest::addRow("two") << 2 << "2 comandas";
+    }
+    void countsTakeTheSingularForOne()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, badge);
+        QCOMPARE(CierreState().badgeTexto(n), badge);
     }
 
     void laterClosingTimeWins()

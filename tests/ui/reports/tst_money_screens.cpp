@@ -142,7 +142,7 @@ private slots:
         const auto tiles = find<KpiTiles>(QStringLiteral("kpiTiles"))->tiles();
         QCOMPARE(tiles[0].value, QStringLiteral("$500.00"));
         QCOMPARE(*tiles[0].badge, QStringLiteral("▲ +400%"));
-        QCOMPARE(tiles[2].small, QStringLiteral("1 comandas cobradas"));
+        QCOMPARE(tiles[2].small, QStringLiteral("1 comanda cobrada"));
         QVERIFY(!tiles[3].badge);
         QVERIFY(!shown("composicionLabel"));
         const auto comp = find<Filas>(QStringLiteral("composicionFilas"))->filas();
@@ -153,6 +153,7 @@ private slots:
         QCOMPARE(top[0].name, QStringLiteral("Arepa"));
         QCOMPARE(top[0].note, QStringLiteral(" · 4 vendidos"));
         QCOMPARE(top[0].value, QStringLiteral("$12.00"));
+        QCOMPARE(top[1].note, QStringLiteral(" · 1 vendido"));
         QCOMPARE(top[1].barOpacity, 0.86);
 
         // The range reaches the goals section: the real margin over 6 months, then over 12.

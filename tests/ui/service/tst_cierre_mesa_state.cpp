@@ -358,6 +358,26 @@ class TstCierreMesaState : public QObject
         QVERIFY(!s.cobrar({m}, platos, ings, tax, cobrarCfg, 92.47));
     }
 
+    void cardCountsTakeTheSingularForOne_data()
+    {
+        QTest::addColumn<int>("seats");
+        QTest::addColumn<int>("qty");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("one of each") << 1 << 1 << "1 puesto · 1 plato";
+        QTest::addRow("many") << 2 << 3 << "2 puestos · 3 platos";
+        QTest::addRow("one seat, empty") << 1 << 0 << "1 puesto";
+    }
+    void cardCountsTakeTheSingularForOne()
+    {
+        QFETCH(int, seats);
+        QFETCH(int, qty);
+        QFETCH(QString, text);
+        auto m = mesa(qty ? QList<LineaCuenta>{linea(1, "Cachapa", 6, qty)} : QList<LineaCuenta>{}, "ocupada");
+        auto copy = *m;
+        copy.seats = seats;
+        QCOMPARE(puestosText(copy, mesaCard(copy)), text);
+    }
+
     void cardRules_data()
     {
         QTest::addColumn<QString>("stored");
