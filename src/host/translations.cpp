@@ -16,6 +16,8 @@ QStringList qtTranslationDirs()
 bool installQtSpanish(QCoreApplication& app, const QStringList& dirs)
 {
     const QLocale spanish(QLocale::Spanish, QLocale::Venezuela);
+    // Dates in Qt's dialogs (the file dialog's "15 dic.") follow the default locale, catalogue or not.
+    QLocale::setDefault(spanish);
     // qtbase_es_VE.qm, then qtbase_es.qm; windeployqt bundles the same texts as qt_es.qm.
     const QString names[] = {QStringLiteral("qtbase"), QStringLiteral("qt")};
     for (const QString& dir : dirs)

@@ -11,8 +11,9 @@ namespace kelu {
 // (Debian's qt6-translations-l10n).
 QStringList qtTranslationDirs();
 
-// Qt's own texts (dialog buttons; the file, print and print preview dialogs) in Spanish, like
-// the rest of the program. False when no catalogue was found: those texts then stay in English.
+// Qt's own texts (dialog buttons; the file, print and print preview dialogs) and the dates they
+// show in Spanish (Venezuela), like the rest of the program. False when no catalogue was found:
+// those texts then stay in English.
 bool installQtSpanish(QCoreApplication& app, const QStringList& dirs = qtTranslationDirs());
 
 } // namespace kelu

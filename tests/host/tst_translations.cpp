@@ -1,10 +1,12 @@
 #include "host/translations.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +101,23 @@ class TstTranslations : public QObject
         QCOMPARE(installed.size(), 1);
         QCOMPARE(QFileInfo(installed.first()->filePath()).absolutePath(),
                  QFileInfo(bundled.path()).absoluteFilePath());
+    }
+
+    // The file dialog wrote its dates with English month names ("15 Dec").
+    void datesInSpanish_data()
+    {
+        QTest::addColumn<bool>("catalogue");
+        QTest::addRow("with Qt's catalogue") << true;
+        QTest::addRow("without it") << false;
+    }
+    void datesInSpanish()
+    {
+        QFETCH(bool, catalogue);
+        QLocale::setDefault(QLocale::c());
+        QTemporaryDir empty;
+        QCOMPARE(catalogue ? installQtSpanish(*qApp) : installQtSpanish(*qApp, {empty.path()}), catalogue);
+        QCOMPARE(QLocale().name(), QStringLiteral("es_VE"));
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QStringLiteral("d MMM")), QStringLiteral("15 dic."));
     }
 
     void noCatalogueLeavesEnglish()

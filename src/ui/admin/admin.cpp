@@ -132,9 +132,11 @@ QWidget* Admin::mesasCard()
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     left->addWidget(label(QStringLiteral("¿Cuántas mesas tienes?"), "h2", card));
-    left->addWidget(label(QStringLiteral("Se crean o quitan en la sección Mesas. No puedes quitar una mesa con cuenta "
-                                         "abierta."),
-                          "sub", card));
+    auto* hint = label(QStringLiteral("Usa − y + para quitar o agregar mesas. No puedes quitar una mesa "
+                                      "con cuenta abierta."),
+                       "sub", card);
+    hint->setObjectName(QStringLiteral("mesasHintLabel"));
+    left->addWidget(hint);
     row->addLayout(left, 1);
 
     auto step = [card](const QString& text, const char* name) {

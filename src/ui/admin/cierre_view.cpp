@@ -250,9 +250,12 @@ void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv
     imprimirB->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
     actions->addWidget(imprimirB);
     box->addLayout(actions);
-    box->addWidget(
-        label(QStringLiteral("En la versión final, cerrar el día archiva el reporte y bloquea ediciones de esa fecha."),
-              "hint", p));
+    // Closing computes the Z to look at and print; nothing is archived, locked or reset.
+    auto* nota = label(QStringLiteral("Cerrar el día arma el reporte Z de hoy para revisarlo e imprimirlo. "
+                                      "No borra ni bloquea nada: las ventas siguen en Balance y Reportes."),
+                       "hint", p);
+    nota->setObjectName(QStringLiteral("cierreNotaLabel"));
+    box->addWidget(nota);
     connect(cerrarB, &QPushButton::clicked, this, &CierreCard::cerrar);
     connect(imprimirB, &QPushButton::clicked, this, &CierreCard::imprimir);
     m_content->show();

@@ -101,7 +101,7 @@ CopiasAuto::CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent)
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 14, 0, 0);
     box->setSpacing(8);
-    box->addWidget(label(COPIAS_LINEA, "hint", this));
+    box->addWidget(label(COPIAS_LINEA, "caption", this));
     auto* row = new QHBoxLayout;
     m_ahora = button(QStringLiteral("Respaldar ahora"), "ghost", this);
     m_ahora->setObjectName(QStringLiteral("respaldarAhoraButton"));

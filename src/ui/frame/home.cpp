@@ -134,10 +134,10 @@ void Home::build(const HomeFigures& f)
                           QStringLiteral("Bs ") + fmt(f.ventasHoy * BCV()), colors::CORAL,
                           QStringLiteral("ventasCard"), parent);
     if (m_unlocked)
-        figures << figureCard(QStringLiteral("Ganancia"), QStringLiteral("$") + fmt(f.gananciaHoy),
-                              conteo(f.comandasHoy, QStringLiteral("comanda hoy"), QStringLiteral("comandas hoy")),
-                              colors::GREEN,
-                              QStringLiteral("gananciaCard"), parent);
+        figures << figureCard(
+            QStringLiteral("Ganancia"), QStringLiteral("$") + fmt(f.gananciaHoy),
+            conteo(f.comandasHoy, QStringLiteral("comanda hoy"), QStringLiteral("comandas hoy")), colors::GREEN,
+            QStringLiteral("gananciaCard"), parent);
     figures << figureCard(QStringLiteral("Platos vendidos"), QString::number(f.platosVendidos),
                           QStringLiteral("hoy"), colors::AMBER, QStringLiteral("platosCard"), parent);
     figures << figureCard(QStringLiteral("Mesas activas"),

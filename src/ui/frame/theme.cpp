@@ -120,6 +120,7 @@ QLabel[role="h2"] { font-family: "Outfit"; font-weight: 700; font-size: 17px; co
 QLabel[role="sub"] { color: @text3; font-size: 14px; }
 QLabel[role="label"] { color: @text3; font-size: 12px; font-weight: 600; }
 QLabel[role="hint"] { color: @text4; font-size: 12px; }
+QLabel[role="caption"] { color: @text3; font-size: 12px; }
 QLabel[role="body"] { color: @text2; font-size: 14px; }
 QLabel[role="strong"] { color: @text; font-size: 14px; font-weight: 700; }
 QLabel[role="figure"] { font-family: "Outfit"; font-weight: 800; font-size: 28px; }
@@ -181,12 +182,16 @@ QWidget#topbar { border-bottom: 1px solid @line; }
 QWidget#drawer { border-bottom: 1px solid @line; }
 QPushButton[kind="choice"] { background: @surface2; color: @text2; border: 1px solid @line; border-radius: 12px; padding: 9px 12px; font-weight: 600; }
 QPushButton[kind="choice"]:hover { color: @text; }
-QPushButton[kind="choice"][chosen="true"] { color: #E1663F; border: 1px solid #E1663F; background: rgba(225,102,63,24); }
+QPushButton[kind="choice"][chosen="true"] { color: @accent; border: 1px solid @accent; background: @accentSoft; }
 QPushButton[tone="green"] { color: #2ED8A3; }
 QPushButton[tone="muted"] { color: @text3; }
 QPushButton[kind="secondary"]:disabled, QPushButton[kind="ghost"]:disabled, QPushButton[kind="choice"]:disabled { color: @text4; border-color: @line; background: transparent; }
 )");
+    QColor accentSoft = t.accent;
+    accentSoft.setAlpha(24);
+    // Longer names first: "@accent" is the start of "@accentSoft".
     const std::pair<const char*, QColor> vars[] = {
+        {"@accentSoft", accentSoft},
         {"@surface2", t.surface2}, {"@text2", t.text2}, {"@text3", t.text3}, {"@text4", t.text4},
         {"@accent", t.accent},     {"@card", t.card},   {"@line", t.line},   {"@text", t.text},
         {"@bg", t.bg},             {"@green", t.green},

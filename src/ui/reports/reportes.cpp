@@ -276,7 +276,8 @@ void ReportesComida::refresh()
              QStringLiteral("entró $") + fmt(cur.entro()) + QStringLiteral(" · salió $") + fmt(cur.salio()),
              cambio(f.flujo(), flujoPrev)),
         tile(QStringLiteral("🧾 Ventas del mes"), montoText(cur.ventas), QColor(),
-             conteo(cur.nVentas, QStringLiteral("comanda cobrada"), QStringLiteral("comandas cobradas")), cambio(cur.ventas, prev.ventas)),
+             conteo(cur.nVentas, QStringLiteral("comanda cobrada"), QStringLiteral("comandas cobradas")),
+             cambio(cur.ventas, prev.ventas)),
         tile(QStringLiteral("🎫 Ticket promedio"), montoText(f.ticket()), QColor(), QStringLiteral("por comanda"),
              std::nullopt),
     });
@@ -336,7 +337,8 @@ void ReportesComida::refresh()
         const TopPlato& tp = f.top[i];
         const double first = f.top.first().valor;
         Fila row = fila(tp.name, montoText(tp.valor));
-        row.note = QStringLiteral(" · ") + conteo(tp.unidades, QStringLiteral("vendido"), QStringLiteral("vendidos"));
+        row.note =
+            QStringLiteral(" · ") + conteo(tp.unidades, QStringLiteral("vendido"), QStringLiteral("vendidos"));
         row.bar = first > 0 ? tp.valor / first : 0;
         row.barColor = t.accent;
         row.barOpacity = OPACITY[i];

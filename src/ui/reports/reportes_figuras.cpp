@@ -179,9 +179,8 @@ ReporteFiguras ReporteFiguras::compute(const Lista<Venta>& ventas, const Lista<C
             }
         }
         if (v->ts >= static_cast<double>(f.dias.first().t0) && v->ts < static_cast<double>(diasEnd)) {
-            const auto it = std::upper_bound(f.dias.begin(), f.dias.end(), v->ts, [](double t, const DiaVenta& d) {
-                return t < static_cast<double>(d.t0);
-            });
+            const auto later = [](double t, const DiaVenta& d) { return t < static_cast<double>(d.t0); };
+            const auto it = std::upper_bound(f.dias.begin(), f.dias.end(), v->ts, later);
             (it - 1)->total += v->total;
         }
     }

@@ -229,7 +229,9 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     QLabel* nt = nullptr;
     mf->addLayout(figure(nt, m_ventasNec, QStringLiteral("Debes vender al mes"), QStringLiteral("ventasNecLabel"), {}),
                   1);
-    mf->addLayout(figure(m_diariaTitulo, m_diaria, QString(), QStringLiteral("metaDiariaLabel"), colors::CORAL), 1);
+    mf->addLayout(figure(m_diariaTitulo, m_diaria, QString(), QStringLiteral("metaDiariaLabel"),
+                         Theme::current().accent),
+                  1);
     meta->body()->addWidget(m_metaFiguras);
     m_metaHint = label(QStringLiteral("Primero define tu margen (arriba) para calcular la meta."), "sub", meta);
     m_metaHint->setObjectName(QStringLiteral("metaHintLabel"));

@@ -7,6 +7,7 @@
 #include "ui/admin/borrar_card.h"
 #include "ui/admin/cierre_view.h"
 #include "ui/admin/perfil_card.h"
+#include "ui/admin/respaldo_state.h"
 #include "ui/frame/pin.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
@@ -163,6 +164,9 @@ private slots:
         auto* menos = f->find<QPushButton>(QStringLiteral("menosMesasButton"));
         auto* count = f->find<QLabel>(QStringLiteral("mesasCountLabel"));
         QCOMPARE(count->text(), QStringLiteral("0"));
+        // Tables are made right here, not in another section.
+        QCOMPARE(f->find<QLabel>(QStringLiteral("mesasHintLabel"))->text(),
+                 QStringLiteral("Usa − y + para quitar o agregar mesas. No puedes quitar una mesa con cuenta abierta."));
         QVERIFY(!menos->isEnabled());
         f->click(mas);
         const auto& mesas = f->app().data().mesas.value();
@@ -502,6 +506,10 @@ private slots:
         auto badge = [this] { return f->find<QLabel>(QStringLiteral("cierreBadge"))->text(); };
         QCOMPARE(badge(), QStringLiteral("3 comandas"));
         QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Lunes, 15 de enero de 2024"));
+        // What closing does in this program: the Z to look at and print, nothing archived or locked.
+        QCOMPARE(f->find<QLabel>(QStringLiteral("cierreNotaLabel"))->text(),
+                 QStringLiteral("Cerrar el día arma el reporte Z de hoy para revisarlo e imprimirlo. No borra "
+                                "ni bloquea nada: las ventas siguen en Balance y Reportes."));
         QStringList chips;
         for (auto* l : f->all<QLabel>(QStringLiteral("metodoLabel")))
             chips << l->text();
@@ -561,8 +569,10 @@ private slots:
 
         Clock::setFixed(QDateTime(HOY.addDays(1), QTime(0, 0, 1)).toMSecsSinceEpoch());
         QTRY_COMPARE(badge(), QStringLiteral("0 comandas"));
-        QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Martes, 16 de enero de 2024"));
-        QCOMPARE(f->find<QPushButton>(QStringLiteral("cerrarDiaButton"))->text(), QStringLiteral("Cerrar día y generar Z"));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(),
+                 QStringLiteral("Martes, 16 de enero de 2024"));
+        QCOMPARE(f->find<QPushButton>(QStringLiteral("cerrarDiaButton"))->text(),
+                 QStringLiteral("Cerrar día y generar Z"));
         // The summary still open is the closed day's, and prints that day.
         f->click(dialog->findChild<QPushButton*>(QStringLiteral("imprimirDialogButton")));
         QTRY_COMPARE(printed.size(), 1);
@@ -574,6 +584,23 @@ private slots:
         QTRY_COMPARE(printed.size(), 2);
         QVERIFY(printed[1].text().contains(QStringLiteral("martes, 16 de enero de 2024")));
         QVERIFY(printed[1].text().contains(QStringLiteral("Comandas del día: 0")));
+    }
+
+    // In the light theme the automatic backups' line was in the faintest grey.
+    void backupLineReadableInLightTheme()
+    {
+        f->startWithBackups();
+        if (!f->app().data().lightTheme())
+            f->app().toggleTheme();
+        f->openAdmin();
+        QLabel* line = nullptr;
+        for (auto* l : f->find(QStringLiteral("respaldoCard"))->findChildren<QLabel*>())
+            if (l->text() == COPIAS_LINEA)
+                line = l;
+        QVERIFY(line);
+        line->ensurePolished();
+        QCOMPARE(line->palette().color(QPalette::WindowText), Theme::tokens(true).text3);
+        f->app().toggleTheme();
     }
 
     void negativeNetInCoral()

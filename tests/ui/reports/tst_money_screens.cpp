@@ -105,6 +105,23 @@ private slots:
         QCOMPARE(find<QLineEdit>(QStringLiteral("margenEdit"))->text(), QString());
     }
 
+    // In the light theme the chosen range and the daily goal kept the dark theme's coral.
+    void lightThemeAccent()
+    {
+        if (!m_app->data().lightTheme())
+            m_app->toggleTheme();
+        const QColor accent = Theme::tokens(true).accent;
+        QVERIFY(accent != Theme::tokens(false).accent);
+        reportes();
+        auto* chosen = find<QPushButton>(QStringLiteral("rango6Button"));
+        QVERIFY(chosen->property("chosen").toBool());
+        QCOMPARE(chosen->palette().color(QPalette::ButtonText), accent);
+        auto* meta = find<QLabel>(QStringLiteral("metaDiariaLabel"));
+        meta->ensurePolished();
+        QCOMPARE(meta->palette().color(QPalette::WindowText), accent);
+        m_app->toggleTheme();
+    }
+
     void csvExport()
     {
         auto* r = reportes();
