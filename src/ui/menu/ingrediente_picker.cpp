@@ -109,7 +109,10 @@ void IngredientePicker::buildList()
         stock->setWordWrap(false);
         row->addWidget(stock);
         const QString id = ing.id;
-        connect(b, &QPushButton::clicked, this, [this, id] { emit selected(m_state.pick(id)); });
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            const QString search = m_state.query().trimmed();
+            emit selected(m_state.pick(id), search);
+        });
         m_listBox->addWidget(b);
         m_entries.append(b);
     }
@@ -123,7 +126,10 @@ void IngredientePicker::buildList()
         QIcon(iconPixmap(QStringLiteral("plus"), Theme::current().accent, 16, 2, devicePixelRatioF())));
     nuevo->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700;").arg(Theme::css(Theme::current().accent)));
-    connect(nuevo, &QPushButton::clicked, this, [this] { emit selected(m_state.pick(NUEVO_INGREDIENTE)); });
+    connect(nuevo, &QPushButton::clicked, this, [this] {
+        const QString search = m_state.query().trimmed();
+        emit selected(m_state.pick(NUEVO_INGREDIENTE), search);
+    });
     m_listBox->addWidget(nuevo);
     nuevo->show();
 }

@@ -24,8 +24,9 @@ public:
     const PickerState& state() const { return m_state; }
 
 signals:
-    // An ingredient id, or NUEVO_INGREDIENTE.
-    void selected(const QString& idOrNew);
+    // An ingredient id, or NUEVO_INGREDIENTE; search is the trimmed search text at that moment, the
+    // name a new ingredient starts with.
+    void selected(const QString& idOrNew, const QString& search);
 
 private:
     void showFace(bool focusSearch);

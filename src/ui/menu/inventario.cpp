@@ -47,9 +47,10 @@ Inventario::Inventario(const Lista<Ingrediente>& ings, std::function<void(Lista<
     auto* mark = label(QStringLiteral("🔍"), "h", noResults);
     mark->setAlignment(Qt::AlignCenter);
     noResults->body()->addWidget(mark);
-    auto* title = label(QStringLiteral("Sin resultados"), "h2", noResults);
-    title->setAlignment(Qt::AlignCenter);
-    noResults->body()->addWidget(title);
+    m_noResultsTitle = label(QStringLiteral("Sin resultados"), "h2", noResults);
+    m_noResultsTitle->setObjectName(QStringLiteral("sinResultadosTitleLabel"));
+    m_noResultsTitle->setAlignment(Qt::AlignCenter);
+    noResults->body()->addWidget(m_noResultsTitle);
     m_noResultsLine = label(QString(), "sub", noResults);
     m_noResultsLine->setObjectName(QStringLiteral("sinResultadosLabel"));
     m_noResultsLine->setAlignment(Qt::AlignCenter);
@@ -98,7 +99,9 @@ void Inventario::applyFilter()
     const bool any = !shown.isEmpty();
     m_list->setVisible(any);
     m_noResults->setVisible(!any);
-    m_noResultsLine->setText(m_state.noResultsLine());
+    const bool none = m_ings.empty();
+    m_noResultsTitle->setText(none ? InventarioState::sinIngredientesTitle() : QStringLiteral("Sin resultados"));
+    m_noResultsLine->setText(none ? InventarioState::sinIngredientesLine() : m_state.noResultsLine());
     m_clear->setVisible(!m_state.query().isEmpty());
     m_count->setText(m_state.countLine(static_cast<int>(shown.size()), static_cast<int>(m_ings.size())));
     m_count->setVisible(!m_state.query().isEmpty());

@@ -37,6 +37,7 @@ private:
     QPushButton* m_clear;
     QLabel* m_count;
     QWidget* m_noResults;
+    QLabel* m_noResultsTitle;
     QLabel* m_noResultsLine;
     QWidget* m_list;
     IngredientRows* m_rows;

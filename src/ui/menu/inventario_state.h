@@ -23,6 +23,13 @@ public:
     // "3 de 17 ingredientes", while the search field is not empty.
     QString countLine(int shown, int total) const;
     QString noResultsLine() const;
+    // With no ingredient at all the card says where they come from instead.
+    static QString sinIngredientesTitle() { return QStringLiteral("Aún no tienes ingredientes"); }
+    static QString sinIngredientesLine()
+    {
+        return QStringLiteral("Los ingredientes se agregan desde Menú, al crear un plato con su receta, o desde "
+                              "Compras, al registrar lo que compras.");
+    }
 
     // The list with that ingredient's stock raised by qty; closes the restock row.
     Lista<Ingrediente> reabastecer(const Lista<Ingrediente>& ings, const QString& id, double qty);

@@ -125,6 +125,18 @@ void Menu::rebuild()
     m_sectionsBox->addWidget(buttons);
     buttons->show();
 
+    if (m_data.platos.value().empty()) {
+        auto* first = new Card(m_sections);
+        first->setObjectName(QStringLiteral("menuVacioCard"));
+        auto* line = label(QStringLiteral("Crea tu primer plato con “+ Agregar plato”: ponle nombre, precio y los "
+                                          "ingredientes de su receta, que se descuentan solos al vender."),
+                           "sub", first);
+        line->setObjectName(QStringLiteral("menuVacioLabel"));
+        first->body()->addWidget(line);
+        m_sectionsBox->addWidget(first);
+        first->show();
+    }
+
     for (const auto& [cat, dishes] : MenuState::sections(m_data.platos.value())) {
         auto* section = new QWidget(m_sections);
         section->setObjectName(QStringLiteral("seccionMenu"));

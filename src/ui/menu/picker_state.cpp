@@ -40,6 +40,9 @@ QList<int> PickerState::matches() const
 
 QString PickerState::noMatchLine() const
 {
+    // A blank search hides nothing: the list itself is empty.
+    if (m_q.trimmed().isEmpty())
+        return QStringLiteral("Aún no tienes ingredientes: crea el primero con “Nuevo ingrediente…”.");
     return QStringLiteral("Sin coincidencias para “") + m_q + QStringLiteral("”.");
 }
 

@@ -59,13 +59,14 @@ void PlatoEditorState::removeRow(int index)
     if (index >= 0 && index < rows.size()) rows.removeAt(index);
 }
 
-void PlatoEditorState::pickInRow(int index, const QString& idOrNew)
+void PlatoEditorState::pickInRow(int index, const QString& idOrNew, const QString& search)
 {
     if (index < 0 || index >= rows.size()) return;
     RecipeRow& r = rows[index];
     if (idOrNew == NUEVO_INGREDIENTE) {
         r.ing.clear();
         r.nuevo = true;
+        if (r.nName.trimmed().isEmpty()) r.nName = search;
     } else {
         r.ing = idOrNew;
         r.nuevo = false;

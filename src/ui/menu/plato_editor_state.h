@@ -44,7 +44,8 @@ public:
 
     void addRow();
     void removeRow(int index);
-    void pickInRow(int index, const QString& idOrNew);
+    // A new ingredient's name starts as what was searched for, unless one was typed already.
+    void pickInRow(int index, const QString& idOrNew, const QString& search = {});
 
     bool rowValida(const RecipeRow& r) const;
     double rowCost(const RecipeRow& r) const;

@@ -175,16 +175,17 @@ QWidget* PlatoModal::makeRow(int index)
                 return i;
         return -1;
     };
-    connect(picker, &IngredientePicker::selected, this, [this, rowIndex](const QString& v) {
-        const int i = rowIndex();
-        m_state.pickInRow(i, v);
-        QWidget* fresh = replaceRow(i);
-        // On to what the row asks for next.
-        const auto next =
-            m_state.rows[i].nuevo ? QStringLiteral("nuevoNombreEdit") : QStringLiteral("cantidadEdit");
-        if (auto* f = fresh->findChild<QLineEdit*>(next))
-            f->setFocus(Qt::OtherFocusReason);
-    });
+    connect(picker, &IngredientePicker::selected, this,
+            [this, rowIndex](const QString& v, const QString& search) {
+                const int i = rowIndex();
+                m_state.pickInRow(i, v, search);
+                QWidget* fresh = replaceRow(i);
+                // On to what the row asks for next.
+                const auto next = m_state.rows[i].nuevo ? QStringLiteral("nuevoNombreEdit")
+                                                        : QStringLiteral("cantidadEdit");
+                if (auto* f = fresh->findChild<QLineEdit*>(next))
+                    f->setFocus(Qt::OtherFocusReason);
+            });
     if (!r.nuevo && !r.ing.isEmpty()) {
         auto* q = field(r.q, QStringLiteral("Cant."), QStringLiteral("cantidadEdit"), panel);
         numberField(q);

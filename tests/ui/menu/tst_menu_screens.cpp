@@ -96,6 +96,25 @@ private slots:
         QVERIFY(!find<QPushButton>(QStringLiteral("generarMenuButton"))->isEnabled());
         QVERIFY(find<QPushButton>(QStringLiteral("agregarPlatoButton"))->isEnabled());
         QCOMPARE(cardCount(), 0);
+        // An empty menu says what the first step is.
+        QCOMPARE(find<QLabel>(QStringLiteral("menuVacioLabel"))->text(),
+                 QStringLiteral("Crea tu primer plato con “+ Agregar plato”: ponle nombre, precio y los "
+                                "ingredientes de su receta, que se descuentan solos al vender."));
+        seed();
+        m_app->go(QStringLiteral("home"));
+        m_app->go(QStringLiteral("menu"));
+        QTRY_COMPARE(cardCount(), 2);
+        QTRY_VERIFY(!find(QStringLiteral("menuVacioCard")));
+    }
+
+    // With no ingredient yet the picker's list said 'Sin coincidencias para "".'
+    void emptyPickerSaysThereAreNoIngredients()
+    {
+        auto* picker = openCreate()->findChild<IngredientePicker*>(QStringLiteral("ingredientePicker"));
+        auto* none = picker->findChild<QLabel*>(QStringLiteral("sinCoincidenciasLabel"));
+        QVERIFY(none && none->isVisible());
+        QCOMPARE(none->text(), QStringLiteral("Aún no tienes ingredientes: crea el primero con “Nuevo ingrediente…”."));
+        QVERIFY(picker->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton"))->isVisible());
     }
 
     void cashierSeesNoCostsUntilPin()
@@ -181,6 +200,10 @@ private slots:
                  QStringLiteral("Sin coincidencias para “maiz”."));
         click(modal->findChild<QPushButton*>(QStringLiteral("nuevoIngredienteButton")));
         QTRY_VERIFY(modal->findChild<QLineEdit*>(QStringLiteral("nuevoNombreEdit")));
+        // What was searched for is the new ingredient's name, to complete rather than type again.
+        auto* nuevoNombre = modal->findChild<QLineEdit*>(QStringLiteral("nuevoNombreEdit"));
+        QCOMPARE(nuevoNombre->text(), QStringLiteral("maiz"));
+        nuevoNombre->selectAll();
         type(QStringLiteral("nuevoNombreEdit"), QStringLiteral("Maiz tierno"));
         type(QStringLiteral("nuevoCantidadEdit"), QStringLiteral("180"));
         type(QStringLiteral("nuevoCostoEdit"), QStringLiteral("0.0031"));
@@ -423,12 +446,21 @@ private slots:
         QCOMPARE(m_app->data().ings.value()[2]->stock, 32.0);
     }
 
-    void emptyInventoryShowsNoResults()
+    // With no ingredient at all the screen said 'Ningún ingrediente coincide con "".'
+    void emptyInventorySaysWhereIngredientsComeFrom()
     {
         m_app->lock().open();
         m_app->go(QStringLiteral("inventario"));
+        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosTitleLabel"))->text(),
+                 QStringLiteral("Aún no tienes ingredientes"));
         QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(),
-                 QStringLiteral("Ningún ingrediente coincide con “”."));
+                 QStringLiteral("Los ingredientes se agregan desde Menú, al crear un plato con su receta, o desde "
+                                "Compras, al registrar lo que compras."));
+        seed();
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("buscarEdit")), QStringLiteral("zz"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("sinResultadosTitleLabel"))->text(), QStringLiteral("Sin resultados"));
+        QCOMPARE(find<QLabel>(QStringLiteral("sinResultadosLabel"))->text(),
+                 QStringLiteral("Ningún ingrediente coincide con “zz”."));
     }
 };
 
