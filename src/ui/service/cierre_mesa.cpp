@@ -500,17 +500,20 @@ void CierreMesa::devolver(std::int64_t dishId)
 {
     if (m_guardado)
         return;
-    const Mesa* antes = mesa();
     auto r = m_state.devolver(dishId, m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
                               m_data.devoluciones.value());
     if (!r)
         return;
-    esperar(share(*antes), {m_data.devoluciones.key(), m_data.mesas.key()}, false);
-    // The loss and the shortened account are stored together; the account shows it once on disk.
+    const Mesa* despues = m_state.mesa(r->mesas);
+    if (!despues)
+        return;
+    // The loss and the shortened account are stored together. Meanwhile the account shown is the
+    // shortened one, closed to further changes until the disk has it.
+    esperar(share(*despues), {m_data.devoluciones.key(), m_data.mesas.key()}, false);
     m_data.commitDevolucion(std::move(r->devolucion), std::move(r->mesas),
                             mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
     emit changed();
-    refreshGuardado();
+    refresh();
 }
 
 void CierreMesa::cobrar()

@@ -149,8 +149,11 @@ class TstConfirmacion : public QObject, public AppFixture
             };
             f.press = [this] { minus(); };
             f.again = [this] { cierre()->devolver(1); };
-            // The account shown drops from two cachapas to one.
-            f.confirmed = [this] { return cierre()->rows() && cierre()->rows()->texts(0).value(1) == QStringLiteral("1×"); };
+            // The account shows one cachapa of two, and takes changes again.
+            f.confirmed = [this] {
+                return cierre()->rows() && cierre()->rows()->isEnabled() &&
+                       cierre()->rows()->texts(0).value(1) == QStringLiteral("1×");
+            };
             f.guardado = [this] { return cierre()->guardado(); };
             f.close = [this] { cierre()->close(); };
         } else {
@@ -237,6 +240,21 @@ private slots:
         QCoreApplication::processEvents();
     }
     void cleanup() { stop(); }
+
+    // While a return waited for the disk the dialog still showed the account before it.
+    void returnShowsTheShortenedAccountWhileSaving()
+    {
+        const Flow f = flow(QStringLiteral("devolucion"));
+        f.open();
+        Gate gate(m_p->store());
+        f.press();
+        QTRY_COMPARE(cierre()->rows()->texts(0).value(1), QStringLiteral("1×"));
+        QCOMPARE(f.guardado(), std::optional<Guardado>(Guardado::Guardando));
+        QVERIFY(!cierre()->rows()->isEnabled());
+        QCOMPARE(shown(QStringLiteral("cobrarButton"))->text(), GUARDANDO_TEXT);
+        gate.open();
+        QTRY_VERIFY(f.confirmed());
+    }
 
     void confirmedOnlyOnceOnDisk_data() { flows(); }
     void confirmedOnlyOnceOnDisk()
