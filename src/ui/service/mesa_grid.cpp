@@ -56,6 +56,13 @@ void MesaGrid::setMesas(const Lista<Mesa>& mesas)
             next.append(Item{m, mesaCard(*m)});
     }
     m_items = std::move(next);
+    // A shorter account (after returns) scrolls no further than its rows go; a table gone keeps
+    // nothing.
+    QHash<std::int64_t, qreal> offsets;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (const qreal o = std::min(m_offsets.value(m_items[i].mesa->id, 0), linesMaxOffset(i)); o > 0)
+            offsets.insert(m_items[i].mesa->id, o);
+    m_offsets = std::move(offsets);
     m_hfw = {-1, 0};
     m_hover = {-1, Hit::None};
     updateGeometry();

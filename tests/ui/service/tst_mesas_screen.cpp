@@ -146,6 +146,30 @@ private slots:
         QVERIFY(g->linesOffset(0) > 0);
     }
 
+    void scrolledRowsFollowAShorterAccount()
+    {
+        QList<LineaCuenta> many;
+        for (int i = 0; i < 25; ++i)
+            many.append(linea(100 + i, "Plato", 2, 1));
+        app().data().mesas.set({mesa(1, many, "ocupada")});
+        showMap();
+        MesaGrid* g = grid();
+        const QPoint over(g->cardRect(0).center().x(), g->hitRect(0, MesaGrid::Hit::Tomar).top() - 120);
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent wheel(over, g->mapToGlobal(over), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(g, &wheel);
+        }
+        QCOMPARE(g->linesOffset(0), g->linesMaxOffset(0));
+        // Returns leave seven rows, then three: the rows shown are the last ones there are, then all.
+        g->setMesas({mesa(1, many.mid(0, 7), "ocupada")});
+        QCOMPARE(g->linesMaxOffset(0), 7 * MesaGrid::LINE_H - MesaGrid::LINES_MAX_H);
+        QCOMPARE(g->linesOffset(0), g->linesMaxOffset(0));
+        g->setMesas({mesa(1, many.mid(0, 3), "ocupada")});
+        QCOMPARE(g->linesMaxOffset(0), 0.0);
+        QCOMPARE(g->linesOffset(0), 0.0);
+    }
+
     void tomarComandaOpensTheOrderForThisTable()
     {
         showMap();
