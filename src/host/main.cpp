@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,11 @@ int run(int argc, char** argv)
             busyBox->close();
         }
     });
-    window.centreOnScreen();
+    // The window's last size and place belong to this machine, not to the restaurant's data.
+    QSettings ventana(QSettings::UserScope, kelu::app::IDENTIFIER, QStringLiteral("ventana"));
+    window.openAt(ventana.value(QStringLiteral("geometria")).toByteArray());
+    QObject::connect(&window, &kelu::MainWindow::closing, &window,
+                     [&window, &ventana] { ventana.setValue(QStringLiteral("geometria"), window.saveGeometry()); });
     if (qEnvironmentVariableIsSet("KELU_STARTUP_TRACE")) {
         app->installEventFilter(new FirstPaint(app));
         QObject::connect(app, &kelu::App::dataRead, app, [] { FirstPaint::trace("lists-read"); },

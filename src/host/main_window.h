@@ -13,7 +13,11 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    void centreOnScreen();
+    // Where it was left (`saved`, from saveGeometry), moved onto a screen if that one is gone; else
+    // at its default size within the screen's free area, centred.
+    void openAt(const QByteArray& saved);
+    // The inner geometry for a screen's free area and the window's frame margins.
+    static QRect openingGeometry(const QRect& avail, const QMargins& frame);
 
 signals:
     void hidden();

@@ -1,5 +1,7 @@
 #include "host/main_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +20,56 @@ private slots:
         QVERIFY(!w.windowIcon().isNull());
         w.resize(500, 300);
         QCOMPARE(w.size(), QSize(900, 600));
+    }
+
+    void opensWithinTheFreeArea_data()
+    {
+        QTest::addColumn<QRect>("avail");
+        QTest::addColumn<QSize>("inner");
+        QTest::addRow("1920x1080") << QRect(0, 0, 1920, 1040) << QSize(1280, 800);
+        QTest::addRow("1366x768 with a task bar") << QRect(0, 0, 1366, 728) << QSize(1280, 689);
+        QTest::addRow("second screen at the right") << QRect(1920, 0, 1366, 728) << QSize(1280, 689);
+        QTest::addRow("1024x768") << QRect(0, 0, 1024, 738) << QSize(1008, 699);
+        QTest::addRow("smaller than the minimum") << QRect(0, 0, 800, 560) << QSize(900, 600);
+    }
+    void opensWithinTheFreeArea()
+    {
+        QFETCH(QRect, avail);
+        QFETCH(QSize, inner);
+        const QMargins frame(8, 31, 8, 8);
+        const QRect g = MainWindow::openingGeometry(avail, frame);
+        QCOMPARE(g.size(), inner);
+        const QRect outer = g.marginsAdded(frame);
+        // The title bar is never above or left of the free area; the whole window is in it when it fits.
+        QVERIFY(outer.top() >= avail.top() && outer.left() >= avail.left());
+        if (inner != QSize(900, 600))
+            QVERIFY(avail.contains(outer));
+        if (outer.width() < avail.width())
+            QCOMPARE(outer.center().x(), avail.center().x());
+    }
+
+    void opensWhereItWasLeft()
+    {
+        // Small enough for the test screen, whatever its size.
+        const QRect left(40, 50, 420, 330);
+        QByteArray saved;
+        {
+            MainWindow w;
+            w.setMinimumSize(300, 300);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.setGeometry(left);
+            QTRY_COMPARE(w.geometry(), left);
+            saved = w.saveGeometry();
+        }
+        MainWindow again;
+        again.setMinimumSize(300, 300);
+        again.openAt(saved);
+        QCOMPARE(again.geometry(), left);
+        MainWindow fresh;
+        fresh.openAt({});
+        QCOMPARE(fresh.geometry(), MainWindow::openingGeometry(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                                QMargins(8, 31, 8, 8)));
     }
 
     void closingAsksForLastBackup()
