@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "focus_ring.h"
 #include "home.h"
 #include "icons.h"
 #include "model/bcv.h"
@@ -30,6 +31,8 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
 {
     setObjectName(QStringLiteral("app"));
     Theme::loadFonts();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        keyboardFocusRing(*app);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "ui/frame/pin_card.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,6 +313,31 @@ private slots:
         app().data().updateBcv(40);
         QTRY_COMPARE(find<QLabel>(QStringLiteral("rateLabel"))->text(), QStringLiteral("Bs 40.00 / $"));
         app().data().updateBcv(92.47);
+    }
+
+    void focusRingOnlyForKeyboardFocus()
+    {
+        QWidget w;
+        auto* row = new QHBoxLayout(&w);
+        auto* a = button(QStringLiteral("Listo"), "secondary", &w);
+        auto* b = button(QStringLiteral("Imprimir"), "secondary", &w);
+        row->addWidget(a);
+        row->addWidget(b);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Once the keyboard has moved the focus (a dialog opening does too), then the mouse.
+        QTest::keyClick(&w, Qt::Key_Tab);
+        QTest::mouseClick(a, Qt::LeftButton);
+        QTRY_VERIFY(a->hasFocus());
+        QTest::mouseMove(b); // a no longer under the pointer
+        const QImage clicked = a->grab().toImage();
+        b->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!a->hasFocus());
+        const QImage plain = a->grab().toImage();
+        QCOMPARE(clicked, plain);
+        QTest::keyClick(&w, Qt::Key_Tab);
+        QTRY_VERIFY(a->hasFocus());
+        QVERIFY(a->grab().toImage() != plain);
     }
 
     void iconSet()
