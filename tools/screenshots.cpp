@@ -67,6 +67,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("com.kelu.pos"));
     QApplication qapp(argc, argv);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    // The wide layout's window, "1280x800" unless given (the smallest is "900x600").
+    QSize wide(1280, 800);
+    if (argc > 2) {
+        const QStringList wh = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0)
+            wide = QSize(wh[0].toInt(), wh[1].toInt());
+    }
     QDir().mkpath(g_out);
     QTemporaryDir tmp;
     Clock::setFixed(QDateTime(QDate::currentDate(), QTime(20, 15)).toMSecsSinceEpoch());
@@ -87,7 +94,7 @@ int main(int argc, char** argv)
             app->toggleTheme();
         for (const bool narrow : {false, true}) {
             const QString layout = narrow ? QStringLiteral("narrow") : QStringLiteral("wide");
-            window.resize(narrow ? QSize(820, 900) : QSize(1280, 800));
+            window.resize(narrow ? QSize(820, 900) : wide);
             settle();
             app->lock().bloquear();
             app->go(QStringLiteral("home"));

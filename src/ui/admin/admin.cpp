@@ -23,7 +23,7 @@
 
 namespace kelu {
 
-Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(app.frame().isMobile())
+Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(app.frame().narrowScreens())
 {
     setObjectName(QStringLiteral("adminScreen"));
     auto* box = new QVBoxLayout(this);

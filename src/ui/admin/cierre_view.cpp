@@ -236,9 +236,15 @@ void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv
                            QStringLiteral("</b>. No resta de la ganancia porque es mercancía que aún tienes."),
                        "body", p);
     note->setObjectName(QStringLiteral("invIngLabel"));
-    note->setProperty("panel", true);
-    note->setContentsMargins(12, 10, 12, 10);
-    box->addWidget(note);
+    // The panel around the text, not on it: a wrapped label measures its height without the
+    // panel's border and would lose its last line.
+    auto* notePanel = new QFrame(p);
+    notePanel->setProperty("panel", true);
+    auto* noteBox = new QVBoxLayout(notePanel);
+    noteBox->setContentsMargins(12, 10, 12, 10);
+    note->setParent(notePanel);
+    noteBox->addWidget(note);
+    box->addWidget(notePanel);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -333,29 +339,36 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     note->setObjectName(QStringLiteral("invIngLabel"));
     box->addWidget(note);
 
+    // Under the figures, outside their scrolling: always in view, however short the window.
+    auto* footer = new QWidget(card);
+    auto* fbox = new QVBoxLayout(footer);
+    fbox->setContentsMargins(24, 10, 24, 14);
+    fbox->setSpacing(7);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
-    auto* imprimirB = button(QStringLiteral("Imprimir"), "secondary", body);
+    auto* imprimirB = button(QStringLiteral("Imprimir"), "secondary", footer);
     imprimirB->setObjectName(QStringLiteral("imprimirDialogButton"));
     imprimirB->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
     actions->addWidget(imprimirB, 1);
-    auto* listo = button(QStringLiteral("Listo"), "primary", body);
+    auto* listo = button(QStringLiteral("Listo"), "primary", footer);
     listo->setObjectName(QStringLiteral("listoButton"));
     actions->addWidget(listo, 1);
-    box->addLayout(actions);
+    fbox->addLayout(actions);
     auto* foot = label(QStringLiteral("Puedes imprimir este cierre o guardarlo como PDF desde el diálogo de impresión."),
-                       "hint", body);
+                       "hint", footer);
     foot->setAlignment(Qt::AlignCenter);
-    box->addWidget(foot);
+    fbox->addWidget(foot);
 
     scroll->setWidget(body);
     card->body()->addWidget(scroll);
+    card->body()->addWidget(footer);
     // As tall as its content, within the window.
     body->adjustSize();
     int tall = body->heightForWidth(card->width());
     if (tall < 0)
         tall = body->sizeHint().height();
-    card->setFixedHeight(std::min(tall + 4, over->height() - 48));
+    const int below = footer->heightForWidth(card->width());
+    card->setFixedHeight(std::min(tall + 4 + (below < 0 ? footer->sizeHint().height() : below), over->height() - 48));
     connect(imprimirB, &QPushButton::clicked, this, &CierreDialog::imprimir);
     connect(listo, &QPushButton::clicked, this, &CierreDialog::close);
     show();

@@ -46,6 +46,8 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
     connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
     connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
+    connect(&m_frame, &FrameState::arrangementChanged, this, &App::buildScreen);
+    connect(&m_frame, &FrameState::compactChanged, this, &App::buildChrome);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
     restart();
 }
@@ -124,7 +126,7 @@ void App::listsArrived()
 void App::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    m_frame.setContentWidth(e->size().width());
+    m_frame.setContentSize(e->size());
     placeDrawer();
 }
 
@@ -164,11 +166,13 @@ QWidget* App::sidebar()
     side->setAttribute(Qt::WA_StyledBackground);
     side->setFixedWidth(SIDEBAR_WIDTH);
     auto* col = new QVBoxLayout(side);
-    col->setContentsMargins(16, 20, 16, 18);
-    col->setSpacing(6);
+    // A short window keeps every entry, the theme button and the rate in view with less air.
+    const bool compact = m_frame.compact();
+    col->setContentsMargins(16, compact ? 12 : 20, 16, compact ? 10 : 18);
+    col->setSpacing(compact ? 4 : 6);
     col->addWidget(new BrandBlock(side));
-    col->addSpacing(18);
-    auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), side);
+    col->addSpacing(compact ? 6 : 18);
+    auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), compact, side);
     connect(nav->list(), &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
     col->addWidget(nav);
     col->addStretch();
@@ -252,7 +256,7 @@ void App::buildChrome()
             m_drawer->setAttribute(Qt::WA_StyledBackground);
             auto* d = new QVBoxLayout(m_drawer);
             d->setContentsMargins(16, 12, 16, 16);
-            auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), m_drawer);
+            auto* nav = new NavArea(m_frame.screen(), m_lock->unlocked(), m_frame.compact(), m_drawer);
             connect(nav->list(), &NavList::chosen, this, [this](const QString& id) { m_frame.choose(id); });
             d->addWidget(nav);
             d->addWidget(rateBlock(true));

@@ -67,14 +67,16 @@ void NavButton::paintEvent(QPaintEvent*)
     }
 }
 
-NavList::NavList(const QString& current, bool unlocked, QWidget* parent) : QWidget(parent)
+NavList::NavList(const QString& current, bool unlocked, bool compact, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("navList"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(3);
+    box->setSpacing(compact ? 1 : 3);
     for (const auto& e : NAV()) {
         auto* b = new NavButton(e, current == QLatin1String(e.id), e.locked && !unlocked, this);
+        if (compact)
+            b->setFixedHeight(36);
         box->addWidget(b);
         const QString id = QString::fromLatin1(e.id);
         connect(b, &NavButton::clicked, this, [this, id] { emit chosen(id); });
@@ -82,8 +84,8 @@ NavList::NavList(const QString& current, bool unlocked, QWidget* parent) : QWidg
     box->addStretch();
 }
 
-NavArea::NavArea(const QString& current, bool unlocked, QWidget* parent)
-    : QScrollArea(parent), m_list(new NavList(current, unlocked))
+NavArea::NavArea(const QString& current, bool unlocked, bool compact, QWidget* parent)
+    : QScrollArea(parent), m_list(new NavList(current, unlocked, compact))
 {
     setObjectName(QStringLiteral("navArea"));
     setWidgetResizable(true);

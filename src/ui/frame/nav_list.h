@@ -15,7 +15,7 @@ class NavButton : public QAbstractButton
     Q_OBJECT
 public:
     NavButton(const NavEntry& entry, bool current, bool showLock, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {200, 44}; }
+    QSize sizeHint() const override { return {200, height()}; }
     bool isCurrent() const { return m_current; }
     bool showsLock() const { return m_lock; }
 
@@ -35,7 +35,8 @@ class NavList : public QWidget
 {
     Q_OBJECT
 public:
-    NavList(const QString& current, bool unlocked, QWidget* parent = nullptr);
+    // Compact: lower entries closer together, for a short window.
+    NavList(const QString& current, bool unlocked, bool compact, QWidget* parent = nullptr);
 
 signals:
     void chosen(const QString& id);
@@ -47,7 +48,7 @@ class NavArea : public QScrollArea
 {
     Q_OBJECT
 public:
-    NavArea(const QString& current, bool unlocked, QWidget* parent = nullptr);
+    NavArea(const QString& current, bool unlocked, bool compact, QWidget* parent = nullptr);
     NavList* list() const { return m_list; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -27,7 +27,7 @@ QWidget* home(App& app)
 
 QWidget* comanda(App& app)
 {
-    return new Comanda(app.data(), app.print(), app.frame().comandaMesa(), app.frame().isMobile(), &app);
+    return new Comanda(app.data(), app.print(), app.frame().comandaMesa(), app.frame().narrowScreens(), &app);
 }
 
 QWidget* menu(App& app)

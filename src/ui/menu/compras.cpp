@@ -300,6 +300,12 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
     m_costLine = label(QString(), "body", parent);
     m_costLine->setObjectName(QStringLiteral("costoPorLabel"));
     m_costLine->setTextFormat(Qt::RichText);
+    // Its room is kept while it is hidden: the buttons below stay put as the figures are typed.
+    m_costLine->ensurePolished();
+    m_costLine->setMinimumHeight(2 * m_costLine->fontMetrics().lineSpacing());
+    QSizePolicy keep = m_costLine->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_costLine->setSizePolicy(keep);
     box->addWidget(m_costLine);
 
     box->addWidget(methodChooser(parent));

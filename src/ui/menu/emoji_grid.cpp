@@ -2,20 +2,26 @@
 
 #include "ui/frame/widgets.h"
 
-#include <QGridLayout>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kelu {
+
+namespace {
+constexpr int CELL = 36;
+constexpr int GAP = 2;
+} // namespace
 
 EmojiGrid::EmojiGrid(const QStringList& emojis, const QString& chosen, int columns, QWidget* parent)
     : QWidget(parent)
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(2);
+    m_columns = std::max(1, columns);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
     for (int i = 0; i < emojis.size(); ++i) {
         auto* b = button(emojis[i], "emoji", this);
-        b->setFixedSize(36, 36);
+        b->setFixedSize(CELL, CELL);
         b->setToolTip(QStringLiteral("Elegir ícono"));
         b->setProperty("emoji", emojis[i]);
         const QString e = emojis[i];
@@ -23,10 +29,43 @@ EmojiGrid::EmojiGrid(const QStringList& emojis, const QString& chosen, int colum
             setChosen(e);
             emit this->chosen(e);
         });
-        grid->addWidget(b, i / columns, i % columns);
         m_buttons.append(b);
     }
     setChosen(chosen);
+}
+
+int EmojiGrid::columnsFor(int width) const
+{
+    return std::clamp((width + GAP) / (CELL + GAP), 1, m_columns);
+}
+
+QSize EmojiGrid::sizeFor(int columns) const
+{
+    const auto n = static_cast<int>(m_buttons.size());
+    const int rows = (n + columns - 1) / columns;
+    return {columns * (CELL + GAP) - GAP, std::max(0, rows * (CELL + GAP) - GAP)};
+}
+
+QSize EmojiGrid::sizeHint() const
+{
+    return sizeFor(m_columns);
+}
+
+QSize EmojiGrid::minimumSizeHint() const
+{
+    return sizeFor(std::min(m_columns, 6));
+}
+
+int EmojiGrid::heightForWidth(int width) const
+{
+    return sizeFor(columnsFor(width)).height();
+}
+
+void EmojiGrid::resizeEvent(QResizeEvent*)
+{
+    const int columns = columnsFor(width());
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->move((i % columns) * (CELL + GAP), (i / columns) * (CELL + GAP));
 }
 
 void EmojiGrid::setChosen(const QString& emoji)

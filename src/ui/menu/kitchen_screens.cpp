@@ -7,12 +7,12 @@ namespace kelu {
 
 QWidget* makeComprasScreen(App& app)
 {
-    return new Compras(app.data(), app.frame().isMobile(), &app);
+    return new Compras(app.data(), app.frame().narrowScreens(), &app);
 }
 
 QWidget* makePreciosScreen(App& app)
 {
-    return new Precios(app.data(), app.frame().isMobile());
+    return new Precios(app.data(), app.frame().narrowScreens());
 }
 
 } // namespace kelu

@@ -8,12 +8,12 @@ namespace kelu {
 
 QWidget* makeReportesScreen(App& app)
 {
-    return new ReportesComida(app.data(), app.frame().isMobile());
+    return new ReportesComida(app.data(), app.frame().narrowScreens());
 }
 
 QWidget* makeBalanceScreen(App& app)
 {
-    return new Balance(app.data(), app.print(), app.frame().isMobile());
+    return new Balance(app.data(), app.print(), app.frame().narrowScreens());
 }
 
 } // namespace kelu

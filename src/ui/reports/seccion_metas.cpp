@@ -174,6 +174,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     peRow->setSpacing(6);
     m_pe = label(QString(), "figure", m_equilibrio);
     m_pe->setObjectName(QStringLiteral("peLabel"));
+    m_pe->setWordWrap(false); // a figure on one line, as wide as it is
     m_peBs = label(QString(), "sub", m_equilibrio);
     m_peBs->setObjectName(QStringLiteral("peBsLabel"));
     peRow->addWidget(m_pe);

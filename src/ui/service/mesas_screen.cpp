@@ -7,7 +7,7 @@ namespace kelu {
 QWidget* makeMesasScreen(App& app)
 {
     return new Mesas(
-        app.data(), app.print(), [&app](const Ptr<Mesa>& m) { app.irComanda(m); }, app.frame().isMobile(), &app);
+        app.data(), app.print(), [&app](const Ptr<Mesa>& m) { app.irComanda(m); }, app.frame().narrowScreens(), &app);
 }
 
 } // namespace kelu

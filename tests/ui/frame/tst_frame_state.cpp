@@ -39,6 +39,39 @@ private slots:
         QCOMPARE(layout.count(), 2);
     }
 
+    void screensStackInANarrowColumnNavigationTightensWhenShort()
+    {
+        FrameState f;
+        QSignalSpy layout(&f, &FrameState::layoutChanged);
+        QSignalSpy arrangement(&f, &FrameState::arrangementChanged);
+        QSignalSpy compact(&f, &FrameState::compactChanged);
+        f.setContentSize({1280, 800});
+        QVERIFY(!f.narrowScreens() && !f.compact());
+        QCOMPARE(arrangement.count(), 0);
+        // The sidebar, page margins and a scroll bar leave a column of 859 px, then 860.
+        f.setContentSize({1169, 800});
+        QVERIFY(f.narrowScreens());
+        QCOMPARE(arrangement.count(), 1);
+        f.setContentSize({1170, 800});
+        QVERIFY(!f.narrowScreens());
+        QCOMPARE(arrangement.count(), 2);
+        f.setContentSize({1280, 699});
+        QVERIFY(f.compact());
+        QCOMPARE(compact.count(), 1);
+        f.setContentSize({900, 600}); // the screen is built afresh, and its frame with it
+        QVERIFY(f.narrowScreens() && f.compact());
+        QCOMPARE(arrangement.count(), 3);
+        QCOMPARE(compact.count(), 1);
+        f.setContentSize({900, 700});
+        QVERIFY(!f.compact());
+        QCOMPARE(compact.count(), 2);
+        // The top bar's column is narrower still.
+        f.setContentSize({859, 700});
+        QVERIFY(f.isMobile() && f.narrowScreens());
+        QCOMPARE(layout.count(), 1);
+        QCOMPARE(arrangement.count(), 3);
+    }
+
     void sameScreenIsKept()
     {
         FrameState f;
