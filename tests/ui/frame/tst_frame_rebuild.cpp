@@ -52,7 +52,7 @@ private slots:
         auto* scroll = qobject_cast<QScrollArea*>(last->parentWidget()->parentWidget()->parentWidget());
         if (scroll)
             scroll->ensureWidgetVisible(last, 0, 0);
-        QCOMPARE(shownRect(last, side).size(), last->size());
+        QTRY_COMPARE(shownRect(last, side).size(), last->size());
         QVERIFY(!shownRect(last, side).intersects(themeRect));
     }
 
