@@ -9,6 +9,7 @@ PACKAGES=(
   libgl1-mesa-dev libxkbcommon-dev
   nlohmann-json3-dev libsqlite3-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n ccache
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

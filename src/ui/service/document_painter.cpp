@@ -1,5 +1,7 @@
 #include "document_painter.h"
 
+#include "print_text.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,13 +56,7 @@ qreal DocumentPainter::layout(QPainter* p) const
     const qreal width = COLUMN - 2 * INNER;
     qreal y = INNER;
     auto textBlock = [&](const QString& text, const QFont& font, Qt::Alignment align) {
-        const QFontMetricsF fm(font);
-        const QRectF bound = fm.boundingRect(QRectF(left, y, width, 10000), align | Qt::TextWordWrap, text);
-        if (p) {
-            p->setFont(font);
-            p->drawText(QRectF(left, y, width, bound.height()), align | Qt::TextWordWrap, text);
-        }
-        y += bound.height() + kGap;
+        y += print::wrapped(p, text, font, QPointF(left, y), width, align) + kGap;
     };
     auto ruleLine = [&](bool solid) {
         if (p) {
@@ -108,14 +104,10 @@ qreal DocumentPainter::layout(QPainter* p) const
             const QFont font = mono(l.big ? kBig : kText, l.bold);
             const QFontMetricsF fm(font);
             const qreal valueW = fm.horizontalAdvance(l.right);
-            const QRectF labelRect = fm.boundingRect(QRectF(left, y, width - valueW - 12, 10000),
-                                                     Qt::AlignLeft | Qt::TextWordWrap, l.left);
-            const qreal h = std::max(labelRect.height(), fm.height());
-            if (p) {
-                p->setFont(font);
-                p->drawText(QRectF(left, y, width - valueW - 12, h), Qt::AlignLeft | Qt::TextWordWrap, l.left);
-                p->drawText(QRectF(left + width - valueW - 1, y, valueW + 1, fm.height()), Qt::AlignRight, l.right);
-            }
+            const qreal h =
+                std::max(print::wrapped(p, l.left, font, QPointF(left, y), width - valueW - 12), fm.height());
+            if (p)
+                print::line(*p, l.right, font, QPointF(left + width - valueW, y));
             y += h + kGap;
             break;
         }
@@ -124,26 +116,20 @@ qreal DocumentPainter::layout(QPainter* p) const
             const QFont bold = mono(kText, true);
             const qreal labelW = QFontMetricsF(plain).horizontalAdvance(l.left);
             if (p) {
-                p->setFont(plain);
-                p->drawText(QPointF(left, y + QFontMetricsF(plain).ascent()), l.left);
-                p->setFont(bold);
-                p->drawText(QPointF(left + labelW, y + QFontMetricsF(bold).ascent()), l.right);
+                print::line(*p, l.left, plain, QPointF(left, y));
+                print::line(*p, l.right, bold, QPointF(left + labelW, y));
             }
             y += QFontMetricsF(plain).height() + kGap;
             break;
         }
         case DocLine::Kind::Box: {
             const QFont font = mono(l.big ? kBig : kText, true);
-            const QFontMetricsF fm(font);
-            const QRectF inner = fm.boundingRect(QRectF(left + 20, y + 14, width - 40, 10000),
-                                                 Qt::AlignHCenter | Qt::TextWordWrap, l.left);
-            const qreal h = inner.height() + 28;
+            const qreal h = print::wrapped(nullptr, l.left, font, {}, width - 40, Qt::AlignHCenter) + 28;
             if (p) {
                 p->setPen(QPen(Qt::black, 3));
                 p->drawRect(QRectF(left + 2, y, width - 4, h));
-                p->setFont(font);
-                p->drawText(QRectF(left + 20, y + 14, width - 40, inner.height()), Qt::AlignHCenter | Qt::TextWordWrap,
-                            l.left);
+                p->setPen(Qt::black);
+                print::wrapped(p, l.left, font, QPointF(left + 20, y + 14), width - 40, Qt::AlignHCenter);
             }
             y += h + kGap;
             break;
@@ -155,19 +141,23 @@ qreal DocumentPainter::layout(QPainter* p) const
     return y + INNER;
 }
 
-void DocumentPainter::print(QPagedPaintDevice& device) const
+bool DocumentPainter::print(QPagedPaintDevice& device) const
 {
     const qreal h = height();
     QPageLayout layout(QPageSize(QSizeF((COLUMN + 2 * PAGE_MARGIN) / 10, (h + 2 * PAGE_MARGIN) / 10),
                                  QPageSize::Millimeter),
                        QPageLayout::Portrait, QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter);
     device.setPageLayout(layout);
-    QPainter p(&device);
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
     // Tenths of a millimetre from the top left of the printable area.
     const qreal dotsPerTenth = device.logicalDpiX() / 254.0;
     p.scale(dotsPerTenth, device.logicalDpiY() / 254.0);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     paint(p);
+    return p.end();
 }
 
 bool DocumentPainter::writePdf(const QString& path) const
@@ -176,8 +166,7 @@ bool DocumentPainter::writePdf(const QString& path) const
     writer.setResolution(600);
     writer.setTitle(m_doc.titulo);
     writer.setCreator(QStringLiteral("KELU"));
-    print(writer);
-    return true;
+    return print(writer);
 }
 
 QImage DocumentPainter::image(qreal pxPerMm) const

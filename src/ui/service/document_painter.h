@@ -26,9 +26,10 @@ public:
     // Paints with the painter's origin at the column's top left, in tenths of a millimetre.
     void paint(QPainter& p) const;
 
-    // On a page of the receipt's size with the 6 mm margin.
+    // On a page of the receipt's size with the 6 mm margin; false when the device cannot be
+    // painted on (a PDF that cannot be written).
     bool writePdf(const QString& path) const;
-    void print(QPagedPaintDevice& device) const;
+    bool print(QPagedPaintDevice& device) const;
     QImage image(qreal pxPerMm = 8) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "menu_painter.h"
 
+#include "print_text.h"
 #include "ui/frame/theme.h"
 
 #include <QFontMetricsF>
@@ -7,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
 #include <algorithm>
 
 namespace kelu {
@@ -56,31 +56,6 @@ QFont lineFont(bool bold = false) { return face(fonts::BODY, 13, bold ? 700 : 40
 QFont detailsFont() { return face(fonts::BODY, 11, 400); }
 QFont footerFont() { return face(fonts::BODY, 10, 400); }
 
-// Lays text out in a width, breaking between words and, for a word longer than the width,
-// anywhere; paints it at origin when p is given. Returns the height.
-qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origin, qreal width,
-              Qt::Alignment align = Qt::AlignLeft)
-{
-    QTextLayout layout(text, font);
-    QTextOption option(align);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal h = 0;
-    const qreal leading = QFontMetricsF(font).leading();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, h));
-        h += line.height() + leading;
-    }
-    layout.endLayout();
-    if (text.isEmpty())
-        h = QFontMetricsF(font).height();
-    if (p)
-        layout.draw(p, origin);
-    return h;
-}
-
 QImage logoImage(const QString& dataUrl)
 {
     const auto comma = dataUrl.indexOf(QLatin1Char(','));
@@ -91,10 +66,15 @@ QImage logoImage(const QString& dataUrl)
 
 } // namespace
 
+QSizeF MenuPainter::pageArea(const QPageSize& paper)
+{
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    return (mm - QSizeF(2 * PAGE_MARGIN_MM, 2 * PAGE_MARGIN_MM)) * PX_PER_MM;
+}
+
 QSizeF MenuPainter::a4Area()
 {
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    return (a4 - QSizeF(2 * PAGE_MARGIN_MM, 2 * PAGE_MARGIN_MM)) * PX_PER_MM;
+    return pageArea(QPageSize(QPageSize::A4));
 }
 
 MenuPainter::MenuPainter(const MenuImprimible& doc, QSizeF area) : m_doc(doc), m_area(area)
@@ -108,7 +88,7 @@ MenuPainter::MenuPainter(const MenuImprimible& doc, QSizeF area) : m_doc(doc), m
         const qreal textWidth = m_width - 2 * INNER_H;
         for (const auto& l : m_doc.secciones[s].lineas)
             heights.append(
-                wrapped(nullptr, l.texto, lineFont(), {}, std::max(40.0, textWidth - priceWidth(l.precio) - PRICE_GAP)) +
+                print::wrapped(nullptr, l.texto, lineFont(), {}, std::max(40.0, textWidth - priceWidth(l.precio) - PRICE_GAP)) +
                 2 * LINE_PAD);
         m_lineHeights.append(heights);
     }
@@ -182,9 +162,9 @@ qreal MenuPainter::headerHeight() const
     const bool logo = !logoImage(m_doc.logo).isNull();
     const qreal titleW = QFontMetricsF(titleFont()).horizontalAdvance(m_doc.titulo);
     const qreal nameW = std::max(60.0, m_width - 2 * INNER_H - (logo ? LOGO + GAP : 0) - titleW - GAP);
-    qreal text = wrapped(nullptr, m_doc.nombre, nameFont(), {}, nameW);
+    qreal text = print::wrapped(nullptr, m_doc.nombre, nameFont(), {}, nameW);
     if (!m_doc.detalles.isEmpty())
-        text += 3 + wrapped(nullptr, m_doc.detalles, detailsFont(), {}, nameW);
+        text += 3 + print::wrapped(nullptr, m_doc.detalles, detailsFont(), {}, nameW);
     const qreal content = std::max({text, logo ? LOGO : 0.0, QFontMetricsF(titleFont()).height()});
     return content + HEADER_BELOW + HEADER_RULE;
 }
@@ -202,7 +182,7 @@ qreal MenuPainter::lineHeight(int section, int line) const
 qreal MenuPainter::footerHeight() const
 {
     return FOOTER_ABOVE + SECTION_RULE + FOOTER_PAD +
-           wrapped(nullptr, m_doc.footer, footerFont(), {}, m_width - 2 * INNER_H);
+           print::wrapped(nullptr, m_doc.footer, footerFont(), {}, m_width - 2 * INNER_H);
 }
 
 void MenuPainter::paintHeader(QPainter& p, qreal y) const
@@ -221,16 +201,15 @@ void MenuPainter::paintHeader(QPainter& p, qreal y) const
     const qreal titleW = tm.horizontalAdvance(m_doc.titulo);
     const qreal nameW = std::max(60.0, right - x - titleW - GAP);
     p.setPen(Qt::black);
-    qreal ty = y + wrapped(&p, m_doc.nombre, nameFont(), QPointF(x, y), nameW);
+    qreal ty = y + print::wrapped(&p, m_doc.nombre, nameFont(), QPointF(x, y), nameW);
     if (!m_doc.detalles.isEmpty()) {
         p.setPen(DETAILS);
-        wrapped(&p, m_doc.detalles, detailsFont(), QPointF(x, ty + 3), nameW);
+        print::wrapped(&p, m_doc.detalles, detailsFont(), QPointF(x, ty + 3), nameW);
     }
     p.setPen(TITLE);
-    p.setFont(titleFont());
     // Level with the name's first line.
     const qreal nameAscent = QFontMetricsF(nameFont()).ascent();
-    p.drawText(QPointF(right - titleW, y + nameAscent), m_doc.titulo);
+    print::line(p, m_doc.titulo, titleFont(), QPointF(right - titleW, y + nameAscent - tm.ascent()));
     const qreal bottom = y + headerHeight() - HEADER_RULE;
     p.fillRect(QRectF(left, bottom, right - left, HEADER_RULE), RULE_HEADER);
 }
@@ -244,8 +223,9 @@ void MenuPainter::paintSection(QPainter& p, const Bloque& b) const
     if (b.heading) {
         const QFontMetricsF hm(headingFont());
         p.setPen(Qt::black);
-        p.setFont(headingFont());
-        p.drawText(QPointF(left, y + hm.ascent()), s.titulo);
+        // Laid out apart from the device: a painter's font on a printer or PDF multiplies the
+        // letter spacing by the device's resolution.
+        print::line(p, s.titulo, headingFont(), QPointF(left, y));
         y += hm.height() + HEADING_BELOW;
         p.fillRect(QRectF(left, y, right - left, SECTION_RULE), RULE);
         y += SECTION_RULE + AFTER_RULE;
@@ -255,10 +235,9 @@ void MenuPainter::paintSection(QPainter& p, const Bloque& b) const
         const auto& l = s.lineas[i];
         const qreal pw = pm.horizontalAdvance(l.precio);
         p.setPen(Qt::black);
-        wrapped(&p, l.texto, lineFont(), QPointF(left, y + LINE_PAD),
+        print::wrapped(&p, l.texto, lineFont(), QPointF(left, y + LINE_PAD),
                 std::max(40.0, right - left - pw - PRICE_GAP));
-        p.setFont(lineFont(true));
-        p.drawText(QPointF(right - pw, y + LINE_PAD + pm.ascent()), l.precio);
+        print::line(p, l.precio, lineFont(true), QPointF(right - pw, y + LINE_PAD));
         y += lineHeight(b.section, i);
     }
 }
@@ -271,7 +250,7 @@ void MenuPainter::paintFooter(QPainter& p, qreal y) const
     p.fillRect(QRectF(left, y, width, SECTION_RULE), RULE);
     y += SECTION_RULE + FOOTER_PAD;
     p.setPen(FOOTER);
-    wrapped(&p, m_doc.footer, footerFont(), QPointF(left, y), width);
+    print::wrapped(&p, m_doc.footer, footerFont(), QPointF(left, y), width);
 }
 
 void MenuPainter::paintPage(QPainter& p, int page) const
@@ -293,37 +272,44 @@ void MenuPainter::paintPage(QPainter& p, int page) const
     }
 }
 
-void MenuPainter::print(QPagedPaintDevice& device) const
+bool MenuPainter::print(const MenuImprimible& doc, QPagedPaintDevice& device)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
-                                     QPageLayout::Millimeter));
-    QPainter p(&device);
+    // On the paper and orientation chosen for the device, with the 6 mm margin when the printer
+    // allows it.
+    QPageLayout paper = device.pageLayout();
+    paper.setUnits(QPageLayout::Millimeter);
+    paper.setMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM));
+    device.setPageLayout(paper);
+    const MenuPainter painter(doc, device.pageLayout().paintRect(QPageLayout::Millimeter).size() * PX_PER_MM);
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // CSS pixels from the top left of the printable area.
     p.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
-    for (int i = 0; i < pageCount(); ++i) {
+    for (int i = 0; i < painter.pageCount(); ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(p, i);
+        painter.paintPage(p, i);
     }
+    return p.end();
 }
 
-bool MenuPainter::writePdf(const QString& path) const
+bool MenuPainter::writePdf(const MenuImprimible& doc, const QString& path, const QPageLayout& paper)
 {
     QPdfWriter writer(path);
     writer.setResolution(600);
-    writer.setTitle(m_doc.titulo);
+    writer.setTitle(doc.titulo);
     writer.setCreator(QStringLiteral("KELU"));
-    print(writer);
-    return true;
+    writer.setPageLayout(paper);
+    return print(doc, writer);
 }
 
 QImage MenuPainter::pageImage(int page, qreal pxPerMm) const
 {
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    QImage img((a4 * pxPerMm).toSize(), QImage::Format_RGB32);
+    const QSizeF paper = m_area / PX_PER_MM + QSizeF(2 * PAGE_MARGIN_MM, 2 * PAGE_MARGIN_MM);
+    QImage img((paper * pxPerMm).toSize(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

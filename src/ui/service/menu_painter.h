@@ -8,6 +8,8 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QPageLayout;
+class QPageSize;
 
 namespace kelu {
 
@@ -24,7 +26,8 @@ public:
 
     // area: the printable area of a page, in px.
     MenuPainter(const MenuImprimible& doc, QSizeF area);
-    // The printable area of an A4 page with the 6 mm margin.
+    // The printable area of a portrait page of that paper with the 6 mm margin.
+    static QSizeF pageArea(const QPageSize& paper);
     static QSizeF a4Area();
 
     struct Bloque
@@ -48,10 +51,11 @@ public:
 
     // Paints one page with the painter's origin at the printable area's top left, in px.
     void paintPage(QPainter& p, int page) const;
-    // Every page on an A4 device with the 6 mm margin.
-    void print(QPagedPaintDevice& device) const;
-    bool writePdf(const QString& path) const;
-    // One whole A4 page, margin included, on white.
+    // Laid out on the device's own paper with the 6 mm margin, every page; false when the device
+    // cannot be painted on (a PDF that cannot be written).
+    static bool print(const MenuImprimible& doc, QPagedPaintDevice& device);
+    static bool writePdf(const MenuImprimible& doc, const QString& path, const QPageLayout& paper);
+    // One whole page, margin included, on white.
     QImage pageImage(int page, qreal pxPerMm = 4) const;
 
 private:

@@ -2,9 +2,14 @@
 
 #include "document_painter.h"
 #include "menu_painter.h"
+#include "ui/frame/overlay.h"
+#include "ui/frame/widgets.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -18,7 +23,19 @@ namespace kelu {
 namespace {
 constexpr int PREVIEW_MIN_WIDTH = 760;
 constexpr int PREVIEW_HEIGHT = 820;
+constexpr int NOTICE_MS = 2800;
+
+std::optional<QString>& nextPdfPath()
+{
+    static std::optional<QString> path;
+    return path;
+}
 } // namespace
+
+void PrintService::setNextPdfPath(const QString& path)
+{
+    nextPdfPath() = path;
+}
 
 PrintService::PrintService(std::function<Perfil()> perfil, std::function<double()> bcv, QWidget* dialogParent,
                            QObject* parent)
@@ -78,9 +95,41 @@ void PrintService::printPending()
 }
 
 namespace {
-// The preview of any document: painted by paint, saved by pdf from "Guardar PDF".
+// Where "Guardar PDF" went, or that it could not be written, over the preview for a moment.
+void pdfNotice(QWidget* over, const QString& path, bool written)
+{
+    auto* pill = new Notice(over, NOTICE_MS);
+    pill->setObjectName(QStringLiteral("pdfNotice"));
+    pill->setProperty("panel", true);
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(14, 10, 18, 10);
+    row->setSpacing(10);
+    if (written) {
+        auto* check = label(QStringLiteral("✓"), "checkdisc", pill);
+        check->setAlignment(Qt::AlignCenter);
+        check->setFixedSize(24, 24);
+        row->addWidget(check);
+    }
+    const QString where = QDir::toNativeSeparators(path);
+    auto* text = label({}, written ? "body" : "error", pill);
+    text->setObjectName(QStringLiteral("pdfNoticeLabel"));
+    text->setWordWrap(false);
+    text->ensurePolished();
+    // A long folder is cut in the middle: the file's name stays whole.
+    const QString lead = written ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en ");
+    const int room = std::max(200, over->width() - 120);
+    text->setText(lead + text->fontMetrics().elidedText(where, Qt::ElideMiddle,
+                                                        room - text->fontMetrics().horizontalAdvance(lead)));
+    text->setToolTip(where);
+    row->addWidget(text);
+    pill->place();
+}
+
+// The preview of any document: painted by paint, saved by pdf (on the preview's paper) from
+// "Guardar PDF".
 void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
-                  std::function<void(QPagedPaintDevice&)> paint, std::function<void(const QString&)> pdf)
+                  std::function<void(QPagedPaintDevice&)> paint,
+                  std::function<bool(const QString&, const QPageLayout&)> pdf)
 {
     preview.setWindowTitle(QStringLiteral("Imprimir · ") + titulo);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -94,13 +143,20 @@ void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
     bar->insertAction(first, action);
     bar->insertSeparator(first);
     QObject::connect(action, &QAction::triggered, &preview, [&preview, titulo, pdf] {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
-                                                          dir + QStringLiteral("/KELU-") + titulo +
-                                                              QStringLiteral(".pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (!path.isEmpty())
-            pdf(path);
+        QString path;
+        if (nextPdfPath()) {
+            path = *nextPdfPath();
+            nextPdfPath().reset();
+        } else {
+            const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
+                                                dir + QStringLiteral("/KELU-") + titulo + QStringLiteral(".pdf"),
+                                                QStringLiteral("PDF (*.pdf)"));
+        }
+        if (path.isEmpty())
+            return;
+        const bool written = pdf(path, preview.printer()->pageLayout());
+        pdfNotice(&preview, path, written);
     });
 
     // Wide enough for the whole tool bar (Qt's default cuts it and the zoom box), and tall enough
@@ -117,15 +173,15 @@ void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento&
 {
     setUpPreview(
         preview, doc.titulo, [&doc](QPagedPaintDevice& d) { DocumentPainter(doc).print(d); },
-        [&doc](const QString& path) { DocumentPainter(doc).writePdf(path); });
+        [&doc](const QString& path, const QPageLayout&) { return DocumentPainter(doc).writePdf(path); });
 }
 
 void PrintService::preparePreview(QPrintPreviewDialog& preview, const MenuImprimible& doc)
 {
     setUpPreview(
         preview, doc.titulo,
-        [&doc](QPagedPaintDevice& d) { MenuPainter(doc, MenuPainter::a4Area()).print(d); },
-        [&doc](const QString& path) { MenuPainter(doc, MenuPainter::a4Area()).writePdf(path); });
+        [&doc](QPagedPaintDevice& d) { MenuPainter::print(doc, d); },
+        [&doc](const QString& path, const QPageLayout& paper) { return MenuPainter::writePdf(doc, path, paper); });
 }
 
 void PrintService::defaultBackend(const Documento& doc)

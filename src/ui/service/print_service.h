@@ -30,7 +30,8 @@ public:
                  QObject* parent = nullptr);
 
     void imprimir(Documento doc);
-    // The printable menu, on A4 pages rather than the receipt column; pending like a receipt.
+    // The printable menu, on the printer's pages rather than the receipt column; pending like a
+    // receipt.
     void imprimir(MenuImprimible doc);
     void imprimirRecibo(const ReciboVentaData& data);
     void imprimirComanda(const ComandaData& data);
@@ -40,6 +41,9 @@ public:
     bool hasPending() const { return m_pending.has_value(); }
     void setBackend(Backend backend) { m_backend = std::move(backend); }
     void setMenuBackend(MenuBackend backend) { m_menuBackend = std::move(backend); }
+
+    // The answer to the next "Guardar PDF" file chooser, given in advance (an empty path cancels).
+    static void setNextPdfPath(const QString& path);
 
     // The default backend's preview of doc, ready to be shown; doc must outlive it.
     static void preparePreview(QPrintPreviewDialog& preview, const Documento& doc);

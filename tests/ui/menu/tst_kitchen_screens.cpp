@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -381,7 +383,7 @@ private slots:
                 ink = img.pixel(x, y) != qRgb(255, 255, 255);
         QVERIFY(ink);
         const QString pdf = m_tmp.filePath(QStringLiteral("menu.pdf"));
-        QVERIFY(painter.writePdf(pdf));
+        QVERIFY(MenuPainter::writePdf(doc, pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
         QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+class QTextLayout;
+
+namespace kelu::print {
+
+// Text on paper and in PDFs. A colour emoji is painted as a picture made at the device's
+// resolution: PDF viewers and printers show nothing for a colour font's glyphs, and asking Qt for
+// the outline of one (which printing and PDF writing do with text) leaves the shared emoji face
+// without a size, so every emoji on screen loses its picture and width until the program restarts.
+
+// Lays text out in a width, breaking between words and, for a word longer than the width,
+// anywhere; paints it with its top left at origin when p is given. Returns the height.
+qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origin, qreal width,
+              Qt::Alignment align = Qt::AlignLeft);
+// One line that never wraps, its top left at origin; returns its width.
+qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin);
+// Paints a laid-out text at origin, its emoji as pictures.
+void draw(QPainter& p, const QTextLayout& layout, QPointF origin);
+
+} // namespace kelu::print
