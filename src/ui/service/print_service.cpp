@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
@@ -156,7 +157,9 @@ void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
         if (path.isEmpty())
             return;
         const bool written = pdf(path, preview.printer()->pageLayout());
-        pdfNotice(&preview, path, written);
+        // Over the pages, below the tool bar it would otherwise cover.
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        pdfNotice(pages ? static_cast<QWidget*>(pages) : &preview, path, written);
     });
 
     // Wide enough for the whole tool bar (Qt's default cuts it and the zoom box), and tall enough
