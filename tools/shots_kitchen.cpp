@@ -9,6 +9,8 @@
 #include "ui/service/menu_painter.h"
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -143,9 +145,11 @@ void kitchenDocuments(App& app)
 
     const MenuImprimible doc =
         menuImprimible(perfil, app.data().platos.value(), MONEDA_AMBOS, app.data().bcv(), QStringLiteral("Carta"));
-    const MenuPainter painter(doc, MenuPainter::a4Area());
+    // On letter paper ("Carta"), as most printers here are set.
+    const QPageSize carta(QPageSize::Letter);
+    const MenuPainter painter(doc, MenuPainter::pageArea(carta));
     painter.pageImage(0, 5).save(g_out + QStringLiteral("/doc-menu.png"));
-    painter.writePdf(g_out + QStringLiteral("/doc-menu.pdf"));
+    MenuPainter::writePdf(doc, g_out + QStringLiteral("/doc-menu.pdf"), QPageLayout(carta, QPageLayout::Portrait, {}));
     const MenuImprimible bs =
         menuImprimible(Perfil{}, app.data().platos.value(), MONEDA_BS, app.data().bcv(), QString());
     MenuPainter(bs, MenuPainter::a4Area()).pageImage(0, 5).save(g_out + QStringLiteral("/doc-menu-bs.png"));
