@@ -149,7 +149,8 @@ void kitchenDocuments(App& app)
     const QPageSize carta(QPageSize::Letter);
     const MenuPainter painter(doc, MenuPainter::pageArea(carta));
     painter.pageImage(0, 5).save(g_out + QStringLiteral("/doc-menu.png"));
-    MenuPainter::writePdf(doc, g_out + QStringLiteral("/doc-menu.pdf"), QPageLayout(carta, QPageLayout::Portrait, {}));
+    MenuPainter::writePdf(doc, g_out + QStringLiteral("/doc-menu.pdf"),
+                          QPageLayout(carta, QPageLayout::Portrait, {}));
     const MenuImprimible bs =
         menuImprimible(Perfil{}, app.data().platos.value(), MONEDA_BS, app.data().bcv(), QString());
     MenuPainter(bs, MenuPainter::a4Area()).pageImage(0, 5).save(g_out + QStringLiteral("/doc-menu-bs.png"));

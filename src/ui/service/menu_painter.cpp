@@ -88,7 +88,8 @@ MenuPainter::MenuPainter(const MenuImprimible& doc, QSizeF area) : m_doc(doc), m
         const qreal textWidth = m_width - 2 * INNER_H;
         for (const auto& l : m_doc.secciones[s].lineas)
             heights.append(
-                print::wrapped(nullptr, l.texto, lineFont(), {}, std::max(40.0, textWidth - priceWidth(l.precio) - PRICE_GAP)) +
+                print::wrapped(nullptr, l.texto, lineFont(), {},
+                               std::max(40.0, textWidth - priceWidth(l.precio) - PRICE_GAP)) +
                 2 * LINE_PAD);
         m_lineHeights.append(heights);
     }

@@ -117,7 +117,8 @@ void pdfNotice(QWidget* over, const QString& path, bool written)
     text->setWordWrap(false);
     text->ensurePolished();
     // A long folder is cut in the middle: the file's name stays whole.
-    const QString lead = written ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en ");
+    const QString lead =
+        written ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en ");
     const int room = std::max(200, over->width() - 120);
     text->setText(lead + text->fontMetrics().elidedText(where, Qt::ElideMiddle,
                                                         room - text->fontMetrics().horizontalAdvance(lead)));
@@ -150,8 +151,8 @@ void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
             nextPdfPath().reset();
         } else {
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"),
-                                                dir + QStringLiteral("/KELU-") + titulo + QStringLiteral(".pdf"),
+            const QString suggested = dir + QStringLiteral("/KELU-") + titulo + QStringLiteral(".pdf");
+            path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"), suggested,
                                                 QStringLiteral("PDF (*.pdf)"));
         }
         if (path.isEmpty())
@@ -184,7 +185,9 @@ void PrintService::preparePreview(QPrintPreviewDialog& preview, const MenuImprim
     setUpPreview(
         preview, doc.titulo,
         [&doc](QPagedPaintDevice& d) { MenuPainter::print(doc, d); },
-        [&doc](const QString& path, const QPageLayout& paper) { return MenuPainter::writePdf(doc, path, paper); });
+        [&doc](const QString& path, const QPageLayout& paper) {
+            return MenuPainter::writePdf(doc, path, paper);
+        });
 }
 
 void PrintService::defaultBackend(const Documento& doc)

@@ -32,6 +32,7 @@ void drawEmoji(QPainter& p, const QGlyphRun& run, QPointF origin)
 {
     const QRawFont font = run.rawFont();
     const qreal scale = deviceScale(p);
+    if (scale <= 0) return;
     QRawFont big = font;
     big.setPixelSize(font.pixelSize() * scale);
     const auto glyphs = run.glyphIndexes();
@@ -42,9 +43,10 @@ void drawEmoji(QPainter& p, const QGlyphRun& run, QPointF origin)
     const qreal ascent = font.ascent(), descent = font.descent();
     const qreal pad = font.pixelSize() * 0.1;
     for (int i = 0; i < glyphs.size(); ++i) {
-        const QRectF box(positions[i].x() - pad, positions[i].y() - ascent, advances[i].x() + 2 * pad, ascent + descent);
-        if (box.width() <= 0 || box.height() <= 0)
-            continue;
+        const QRectF box(positions[i].x() - pad, positions[i].y() - ascent, advances[i].x() + 2 * pad,
+                         ascent + descent);
+        // A variation selector or joiner takes no room and has nothing to show.
+        if (advances[i].x() <= 0 || box.height() <= 0) continue;
         const QSize pixels(static_cast<int>(std::ceil(box.width() * scale)),
                            static_cast<int>(std::ceil(box.height() * scale)));
         QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -75,7 +77,8 @@ void draw(QPainter& p, const QTextLayout& layout, QPointF origin)
     }
 }
 
-qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origin, qreal width, Qt::Alignment align)
+qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origin, qreal width,
+              Qt::Alignment align)
 {
     QTextLayout layout(text, font);
     QTextOption option(align);
@@ -90,10 +93,8 @@ qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origi
         h += l.height() + leading;
     }
     layout.endLayout();
-    if (text.isEmpty())
-        h = QFontMetricsF(font).height();
-    if (p)
-        draw(*p, layout, origin);
+    if (text.isEmpty()) h = QFontMetricsF(font).height();
+    if (p) draw(*p, layout, origin);
     return h;
 }
 
@@ -105,8 +106,7 @@ qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin)
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine l = layout.createLine();
-    if (l.isValid())
-        l.setPosition(QPointF(0, 0));
+    if (l.isValid()) l.setPosition(QPointF(0, 0));
     layout.endLayout();
     draw(p, layout, origin);
     return l.isValid() ? l.naturalTextWidth() : 0;

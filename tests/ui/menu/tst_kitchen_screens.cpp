@@ -383,7 +383,8 @@ private slots:
                 ink = img.pixel(x, y) != qRgb(255, 255, 255);
         QVERIFY(ink);
         const QString pdf = m_tmp.filePath(QStringLiteral("menu.pdf"));
-        QVERIFY(MenuPainter::writePdf(doc, pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
+        const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, {});
+        QVERIFY(MenuPainter::writePdf(doc, pdf, a4));
         QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 

@@ -32,8 +32,7 @@ int colourful(const QImage& img)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (c.hsvSaturation() > 100 && c.value() > 60)
-                ++n;
+            if (c.hsvSaturation() > 100 && c.value() > 60) ++n;
         }
     return n;
 }
@@ -45,8 +44,7 @@ QRect colourBox(const QImage& img)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (c.hsvSaturation() > 100 && c.value() > 60)
-                box |= QRect(x, y, 1, 1);
+            if (c.hsvSaturation() > 100 && c.value() > 60) box |= QRect(x, y, 1, 1);
         }
     return box;
 }
@@ -55,22 +53,18 @@ QRect colourBox(const QImage& img)
 QList<QImage> pdfPages(const QString& pdf, int dpi)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        qFatal("pdftoppm (poppler-utils) is needed to look at the PDFs");
+    if (tool.isEmpty()) qFatal("pdftoppm (poppler-utils) is needed to look at the PDFs");
     const QString prefix = pdf + QStringLiteral("-page");
     QProcess run;
     run.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, prefix});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return {};
+    if (!run.waitForFinished(60000) || run.exitCode() != 0) return {};
     QList<QImage> pages;
     for (int i = 1;; ++i) {
         QImage page;
         // pdftoppm numbers pages with as many digits as the last page needs.
         for (const char* width : {"%1-%2.png", "%1-0%2.png", "%1-00%2.png"})
-            if (page.isNull())
-                page.load(QString::fromLatin1(width).arg(prefix).arg(i));
-        if (page.isNull())
-            break;
+            if (page.isNull()) page.load(QString::fromLatin1(width).arg(prefix).arg(i));
+        if (page.isNull()) break;
         pages.append(page.convertToFormat(QImage::Format_RGB32));
     }
     return pages;
@@ -125,8 +119,7 @@ template <class Doc> struct Preview
     {
         PrintService::setNextPdfPath(path);
         for (QAction* a : dialog.findChild<QToolBar*>()->actions())
-            if (a->objectName() == QStringLiteral("guardarPdfAction"))
-                a->trigger();
+            if (a->objectName() == QStringLiteral("guardarPdfAction")) a->trigger();
     }
     Doc doc;
     QPrinter printer;
@@ -160,11 +153,11 @@ class TstPrintPdf : public QObject, public AppFixture
         auto shots = [&] {
             QList<QImage> out;
             auto* screen = find<Comanda>(QStringLiteral("comandaScreen"));
-            if (!screen)
-                return out;
+            if (!screen) return out;
             out.append(screen->findChild<QLabel*>(QStringLiteral("headingLabel"))->grab().toImage());
             for (auto* b : screen->findChildren<QPushButton*>(QStringLiteral("origenButton")))
-                if (b->text().startsWith(QStringLiteral("🥡")) || b->text().startsWith(QStringLiteral("🛵")))
+                if (b->text().startsWith(QStringLiteral("🥡")) ||
+                    b->text().startsWith(QStringLiteral("🛵")))
                     out.append(b->grab().toImage());
             return out;
         };
@@ -195,8 +188,10 @@ class TstPrintPdf : public QObject, public AppFixture
         QCOMPARE(after.size(), before.size());
         for (int i = 0; i < after.size(); ++i)
             QVERIFY2(after[i] == before[i], qPrintable(QStringLiteral("%1 × %2 px, before %3 × %4")
-                                                           .arg(after[i].width()).arg(after[i].height())
-                                                           .arg(before[i].width()).arg(before[i].height())));
+                                                           .arg(after[i].width())
+                                                           .arg(after[i].height())
+                                                           .arg(before[i].width())
+                                                           .arg(before[i].height())));
         stop();
     }
 
@@ -219,7 +214,8 @@ class TstPrintPdf : public QObject, public AppFixture
         // The screen's picture first: a PDF written the wrong way takes the emoji off it too.
         if (kind == QStringLiteral("menu")) {
             expected = MenuPainter(m, MenuPainter::a4Area()).pageImage(0, DPI / 25.4);
-            QVERIFY(MenuPainter::writePdf(m, path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
+            QVERIFY(MenuPainter::writePdf(m, path,
+                                          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
         } else {
             expected = DocumentPainter(r).image(DPI / 25.4);
             QVERIFY(DocumentPainter(r).writePdf(path));
@@ -229,13 +225,20 @@ class TstPrintPdf : public QObject, public AppFixture
         const int want = colourful(expected);
         QVERIFY(want > 100);
         const int got = colourful(pages[0]);
-        QVERIFY2(got > want / 2, qPrintable(QStringLiteral("%1 coloured pixels, %2 on screen").arg(got).arg(want)));
+        QVERIFY2(got > want / 2,
+                 qPrintable(QStringLiteral("%1 coloured pixels, %2 on screen").arg(got).arg(want)));
         const QRect a = colourBox(pages[0]), b = colourBox(expected);
-        QVERIFY2(qAbs(a.left() - b.left()) <= 3 && qAbs(a.top() - b.top()) <= 3 && qAbs(a.right() - b.right()) <= 3 &&
-                     qAbs(a.bottom() - b.bottom()) <= 3,
+        QVERIFY2(qAbs(a.left() - b.left()) <= 3 && qAbs(a.top() - b.top()) <= 3 &&
+                     qAbs(a.right() - b.right()) <= 3 && qAbs(a.bottom() - b.bottom()) <= 3,
                  qPrintable(QStringLiteral("emoji at %1,%2–%3,%4, on screen %5,%6–%7,%8")
-                                .arg(a.left()).arg(a.top()).arg(a.right()).arg(a.bottom())
-                                .arg(b.left()).arg(b.top()).arg(b.right()).arg(b.bottom())));
+                                .arg(a.left())
+                                .arg(a.top())
+                                .arg(a.right())
+                                .arg(a.bottom())
+                                .arg(b.left())
+                                .arg(b.top())
+                                .arg(b.right())
+                                .arg(b.bottom())));
     }
 
     void menuOnPrinterPaper_data()
@@ -267,7 +270,8 @@ class TstPrintPdf : public QObject, public AppFixture
         for (const QImage& page : pages)
             for (int y = page.height() - bottomMargin + 1; y < page.height(); ++y)
                 for (int x = 0; x < page.width(); ++x)
-                    QVERIFY2(page.pixelColor(x, y).lightness() > 240, qPrintable(QStringLiteral("ink at y %1").arg(y)));
+                    QVERIFY2(page.pixelColor(x, y).lightness() > 240,
+                             qPrintable(QStringLiteral("ink at y %1").arg(y)));
     }
 
     // Category headings in the PDF are as wide as on screen ("BEBIDAS", not "B E B I D A S").
@@ -275,7 +279,8 @@ class TstPrintPdf : public QObject, public AppFixture
     {
         const MenuImprimible m = menu();
         const QString path = m_dir.filePath(QStringLiteral("headings.pdf"));
-        QVERIFY(MenuPainter::writePdf(m, path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
+        QVERIFY(
+            MenuPainter::writePdf(m, path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
         constexpr int DPI = 96;
         const QList<QImage> pages = pdfPages(path, DPI);
         QCOMPARE(pages.size(), 1);
@@ -290,14 +295,15 @@ class TstPrintPdf : public QObject, public AppFixture
             int right = -1;
             for (int y = top; y < bottom; ++y)
                 for (int x = 0; x < img.width(); ++x)
-                    if (img.pixelColor(x, y).lightness() < 128)
-                        right = std::max(right, x);
+                    if (img.pixelColor(x, y).lightness() < 128) right = std::max(right, x);
             return right;
         };
         const int want = inkRight(screen);
         QVERIFY(want > margin);
-        QVERIFY2(qAbs(inkRight(pages[0]) - want) <= 3,
-                 qPrintable(QStringLiteral("heading ends at %1, on screen at %2").arg(inkRight(pages[0])).arg(want)));
+        QVERIFY2(
+            qAbs(inkRight(pages[0]) - want) <= 3,
+            qPrintable(
+                QStringLiteral("heading ends at %1, on screen at %2").arg(inkRight(pages[0])).arg(want)));
     }
 
     void pdfSavedNotice_data()
@@ -321,7 +327,8 @@ class TstPrintPdf : public QObject, public AppFixture
         QTRY_VERIFY(notice->isVisible());
         auto* text = notice->findChild<QLabel*>(QStringLiteral("pdfNoticeLabel"));
         QVERIFY(text);
-        QCOMPARE(text->text(), (writable ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en ")) +
+        QCOMPARE(text->text(), (writable ? QStringLiteral("PDF guardado en ")
+                                         : QStringLiteral("No se pudo guardar el PDF en ")) +
                                    QDir::toNativeSeparators(path));
         QVERIFY(preview.dialog.rect().contains(notice->geometry()));
     }
