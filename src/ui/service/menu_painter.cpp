@@ -237,7 +237,7 @@ void MenuPainter::paintSection(QPainter& p, const Bloque& b) const
         const qreal pw = pm.horizontalAdvance(l.precio);
         p.setPen(Qt::black);
         print::wrapped(&p, l.texto, lineFont(), QPointF(left, y + LINE_PAD),
-                std::max(40.0, right - left - pw - PRICE_GAP));
+                       std::max(40.0, right - left - pw - PRICE_GAP));
         print::line(p, l.precio, lineFont(true), QPointF(right - pw, y + LINE_PAD));
         y += lineHeight(b.section, i);
     }
