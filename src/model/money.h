@@ -13,6 +13,12 @@ double round2(double amount);
 QString fmt(double amount);
 // Loose form for typed text, read as a number field reads it: blank or unreadable counts as 0.
 QString fmt(const QString& amount);
+// A cost per unit: under $1 with up to four decimals, at least two (0.0085 -> "0.0085",
+// 0.5 -> "0.50"), so costs below a cent still tell apart; from $1 on as fmt.
+QString fmtUnitario(double amount);
+// A percentage of an amount, to the cent: the product to nine significant digits, then halves away
+// from zero on that decimal value (15 % of 10.10 is 1.52, as on a calculator).
+double porcentaje(double amount, double pct);
 // Printed documents use the same rule.
 inline QString rf(double amount)
 {
@@ -29,6 +35,12 @@ bool plausible(double v);
 // A typed number with its first "," read as "." (Venezuelan keyboards write "4,5").
 QString decimalPoint(const QString& text);
 
+// A typed number in the plain form read below. Dots with a comma, or several dots, group thousands
+// ("1.250,50", "1.250.000"); after several dots, a last group of other than three digits is the
+// decimals ("2.345.50", as fmt writes it). A single "," or "." is the decimal point. None when the
+// dots and commas form no number.
+std::optional<QString> plainNumber(const QString& text);
+
 // Reads a number field: blank gives 0; a text that is not one plausible decimal number gives none.
 std::optional<double> readField(const QString& text);
 // The same, an unreadable text counting as 0.
@@ -39,7 +51,12 @@ inline bool readsAsNumber(const QString& text)
     return readField(text).has_value();
 }
 
-// The longest leading decimal number after optional blanks, first "," read as "." ("40 Bs" -> 40);
+// For a lone "." before exactly three digits ("1.250", read as 1.25), how it will be read and how to
+// write the thousands instead, for the line under the field; empty for any other text.
+QString lecturaAmbigua(const QString& text);
+
+// The leading figure after optional blanks, read as above ("40 Bs" -> 40, "1.250,5 Bs" -> 1250.5);
+// when its dots and commas form no number, the longest leading decimal, first "," read as ".";
 // a run of digits too long for a double gives an infinity.
 std::optional<double> leadingNumber(const QString& text);
 

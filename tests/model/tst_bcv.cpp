@@ -16,7 +16,8 @@ private slots:
         QTest::addColumn<double>("rate"); // -1: no number
         QTest::addRow("comma") << "36,5" << 36.5;
         QTest::addRow("with unit") << "40 Bs" << 40.0;
-        QTest::addRow("grouped reads the leading part") << "2.345,67" << 2.345;
+        QTest::addRow("grouped thousands, decimal comma") << "2.345,67" << 2345.67;
+        QTest::addRow("grouping that forms no number reads the leading part") << "1.2.3 Bs" << 1.2;
         QTest::addRow("leading spaces") << "  45.5" << 45.5;
         QTest::addRow("letters") << "abc" << -1.0;
         QTest::addRow("empty") << "" << -1.0;

@@ -103,7 +103,17 @@ class TstMoney : public QObject
         QTest::addRow("beyond the largest figure") << "1000000001" << false << 0.0;
         QTest::addRow("letters") << "abc" << false << 0.0;
         QTest::addRow("number then letters") << "4,5 kg" << false << 0.0;
-        QTest::addRow("grouped thousands") << "2.345,67" << false << 0.0;
+        QTest::addRow("grouped thousands, decimal comma") << "2.345,67" << true << 2345.67;
+        QTest::addRow("thousands and decimals") << "1.250,50" << true << 1250.5;
+        QTest::addRow("thousands, comma with nothing after") << "1.250," << true << 1250.0;
+        QTest::addRow("several dots are thousands") << "1.250.000" << true << 1250000.0;
+        QTest::addRow("negative with thousands") << "-1.250,5" << true << -1250.5;
+        QTest::addRow("written as amounts are shown") << "2.345.50" << true << 2345.5;
+        QTest::addRow("lone point before three digits stays decimal") << "1.250" << true << 1.25;
+        QTest::addRow("single comma stays decimal") << "1,250" << true << 1.25;
+        QTest::addRow("groups not of three") << "1.25.000" << false << 0.0;
+        QTest::addRow("comma before the dot") << "1,250.50" << false << 0.0;
+        QTest::addRow("group of four with comma") << "12.3456,7" << false << 0.0;
         QTest::addRow("two commas") << "1,2,3" << false << 0.0;
         QTest::addRow("sign only") << "-" << false << 0.0;
         QTest::addRow("infinity") << "inf" << false << 0.0;
@@ -118,6 +128,82 @@ class TstMoney : public QObject
         QFETCH(double, value);
         QCOMPARE(readsAsNumber(text), reads);
         QCOMPARE(readNumber(text), value);
+    }
+
+    // "1.250" went in as 1.25 without a word: the line under the field says how it reads.
+    void lecturaAmbigua_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("aviso"); // empty: nothing to say
+        QTest::addRow("thousands or decimals")
+            << "1.250" << QStringLiteral("se registrará como 1,25 — ¿querías 1.250? escribe 1250");
+        QTest::addRow("three figures before") << " 125.500 "
+                                              << QStringLiteral("se registrará como 125,5 — ¿querías 125.500? escribe 125500");
+        QTest::addRow("round thousand") << "2.000" << QStringLiteral("se registrará como 2 — ¿querías 2.000? escribe 2000");
+        QTest::addRow("negative") << "-1.250" << QStringLiteral("se registrará como -1,25 — ¿querías -1.250? escribe -1250");
+        QTest::addRow("two decimals") << "1.25" << QString();
+        QTest::addRow("four decimals") << "1.2500" << QString();
+        QTest::addRow("zero before the point") << "0.250" << QString();
+        QTest::addRow("four figures before") << "1250.500" << QString();
+        QTest::addRow("comma") << "1,250" << QString();
+        QTest::addRow("several dots") << "1.250.000" << QString();
+        QTest::addRow("empty") << "" << QString();
+    }
+    void lecturaAmbigua()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, aviso);
+        QCOMPARE(kelu::lecturaAmbigua(text), aviso);
+    }
+
+    // Costs below a cent all showed as 0.01 per unit.
+    void fmtUnitarioShowsCostsBelowACent_data()
+    {
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("0.008") << 0.008 << "0.008";
+        QTest::addRow("0.007") << 0.007 << "0.007";
+        QTest::addRow("0.0085") << 0.0085 << "0.0085";
+        QTest::addRow("four decimals kept") << 0.1429 << "0.1429";
+        QTest::addRow("fifth decimal rounds") << 0.00125 << "0.0013";
+        QTest::addRow("at least two decimals") << 0.5 << "0.50";
+        QTest::addRow("zero") << 0.0 << "0.00";
+        QTest::addRow("rounds to a dollar") << 0.99996 << "1.00";
+        QTest::addRow("a dollar and more as amounts") << 1.2345 << "1.23";
+        QTest::addRow("thousands") << 1250.5 << "1.250.50";
+        QTest::addRow("negative") << -0.006 << "-0.006";
+        QTest::addRow("nan") << std::numeric_limits<double>::quiet_NaN() << "0.00";
+    }
+    void fmtUnitarioShowsCostsBelowACent()
+    {
+        QFETCH(double, cost);
+        QFETCH(QString, text);
+        QCOMPARE(fmtUnitario(cost), text);
+    }
+
+    // A percentage of money rounds as a calculator does: on the decimal product, halves away from zero.
+    void porcentajeRoundsTheDecimalValue_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("pct");
+        QTest::addColumn<double>("result");
+        QTest::addRow("15 pct of 10.10") << 10.10 << 15.0 << 1.52;
+        QTest::addRow("10 pct of 15.00") << 15.0 << 10.0 << 1.5;
+        QTest::addRow("15 pct of 3.30") << 3.30 << 15.0 << 0.5;
+        QTest::addRow("10 pct of 0.05") << 0.05 << 10.0 << 0.01;
+        QTest::addRow("10 pct of 0.04") << 0.04 << 10.0 << 0.0;
+        QTest::addRow("20 pct of 1.0249") << 1.0249 << 20.0 << 0.2;
+        QTest::addRow("15 pct of 1234.30") << 1234.30 << 15.0 << 185.15;
+        QTest::addRow("negative") << -10.10 << 15.0 << -1.52;
+        QTest::addRow("zero") << 0.0 << 15.0 << 0.0;
+        QTest::addRow("large") << 123456789.0 << 15.0 << 18518518.35;
+    }
+    void porcentajeRoundsTheDecimalValue()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, pct);
+        QFETCH(double, result);
+        QCOMPARE(porcentaje(amount, pct), result);
     }
 
     // Letters and figures beyond any restaurant's never get into a number field.

@@ -184,7 +184,9 @@ void Compras::buildFuncForm(QVBoxLayout* box, QWidget* parent)
     });
     auto* monto = field(m_state.monto, QStringLiteral("0.00"), QStringLiteral("montoEdit"), parent);
     numberField(monto);
-    box->addWidget(labelled(QStringLiteral("¿Cuánto te costó? ($)"), monto, parent));
+    auto* montoBox = labelled(QStringLiteral("¿Cuánto te costó? ($)"), monto, parent);
+    montoBox->layout()->addWidget(new LecturaAviso({monto}, montoBox));
+    box->addWidget(montoBox);
     connect(monto, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.monto = t;
         refresh();
@@ -289,6 +291,7 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
     costCaption->setTextFormat(Qt::RichText);
     nums->addWidget(labelled(costCaption, cost, parent), 1);
     box->addLayout(nums);
+    box->addWidget(new LecturaAviso({qty, cost}, parent));
     connect(qty, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.cantidad = t;
         refresh();
@@ -371,7 +374,7 @@ void Compras::refresh()
         if (unitCost)
             m_costLine->setText(QStringLiteral("Costo por %1: <b style=\"color: #2ED8A3;\">$%2</b> — actualizará el "
                                                "costo del ingrediente.")
-                                    .arg(m_state.unidad(m_ings).toHtmlEscaped(), fmt(*unitCost)));
+                                    .arg(m_state.unidad(m_ings).toHtmlEscaped(), fmtUnitario(*unitCost)));
     }
     if (!m_save)
         return;

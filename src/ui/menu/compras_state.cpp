@@ -99,7 +99,8 @@ std::optional<Lista<Compra>> ComprasState::guardarFunc(const Lista<Compra>& comp
     out.reserve(compras.size() + 1);
     out.push_back(share(c));
     out.insert(out.end(), compras.begin(), compras.end());
-    toast = QStringLiteral("Gasto registrado: ") + c.desc;
+    // The amount is named: a mistyped one shows before it is too late to notice.
+    toast = QStringLiteral("Gasto registrado: ") + c.desc + QStringLiteral(" · $") + fmt(c.monto);
     desc.clear();
     monto.clear();
     return out;
@@ -158,7 +159,7 @@ std::optional<ComprasState::Ingreso> ComprasState::guardarIng(const Lista<Ingred
     out.compras.insert(out.compras.end(), compras.begin(), compras.end());
 
     toast = bought.name + QStringLiteral(": +") + fmt(q) + QLatin1Char(' ') + bought.unit +
-            QStringLiteral(" al inventario");
+            QStringLiteral(" al inventario") + (hasCost ? QStringLiteral(" · $") + fmt(total) : QString());
     cantidad.clear();
     costoTotal.clear();
     nName.clear(); // after a new ingredient the form stays on a new one, with an empty name

@@ -65,7 +65,7 @@ QRect IngredientRows::hitRect(int row, Hit hit, int amount) const
 QStringList IngredientRows::texts(int row) const
 {
     const Ingrediente& ing = ingAt(row);
-    QStringList out{ing.emoji + QLatin1Char(' ') + ing.name, QStringLiteral("$") + fmt(ing.cost) + QStringLiteral(" / ") + ing.unit,
+    QStringList out{ing.emoji + QLatin1Char(' ') + ing.name, QStringLiteral("$") + fmtUnitario(ing.cost) + QStringLiteral(" / ") + ing.unit,
                     fmt(ing.stock), ing.unit};
     if (isLow(ing))
         out << QStringLiteral("● bajo");
@@ -177,7 +177,7 @@ void IngredientRows::paintEvent(QPaintEvent* e)
         p.setFont(smallFont);
         p.setPen(t.text4);
         p.drawText(QRectF(textLeft, top + 34, textW, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("$") + fmt(ing.cost) + QStringLiteral(" / ") + ing.unit);
+                   QStringLiteral("$") + fmtUnitario(ing.cost) + QStringLiteral(" / ") + ing.unit);
 
         const auto hovered = [&](Hit h, int a = 0) { return m_hover.row == row && m_hover.hit == h && m_hover.amount == a; };
         if (!open) {

@@ -91,6 +91,7 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     numberField(price);
     pair->addWidget(labelled(QStringLiteral("Precio de venta ($)"), price, body), 1);
     b->addLayout(pair);
+    b->addWidget(new LecturaAviso({price}, body));
     connect(price, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.price = t;
         refreshPreview();
@@ -255,6 +256,7 @@ QWidget* PlatoModal::makeRow(int index)
     numberField(stock);
     nums->addWidget(labelled(QStringLiteral("Stock inicial"), stock, panel));
     box->addLayout(nums);
+    box->addWidget(new LecturaAviso({q, cost, stock}, panel));
     auto* costCaption = costBox->findChild<QLabel*>();
     connect(nName, &QLineEdit::textEdited, this, [this, rowIndex](const QString& t) {
         m_state.rows[rowIndex()].nName = t;

@@ -99,9 +99,11 @@ QWidget* Precios::costsCard(QWidget* parent)
         {QStringLiteral("Platos al mes"), QStringLiteral("#"), QStringLiteral("platosMesEdit"), &PreciosState::platosMes},
     };
     int i = 0;
+    QList<QLineEdit*> edits;
     for (const auto& f : fields) {
         auto* cf = new CostField(f.caption, f.mark, m_state.*(f.member), card);
         cf->edit()->setObjectName(f.name);
+        edits.append(cf->edit());
         const auto member = f.member;
         connect(cf, &CostField::edited, this, [this, member](const QString& t) {
             m_state.*member = t;
@@ -111,6 +113,7 @@ QWidget* Precios::costsCard(QWidget* parent)
         ++i;
     }
     b->addLayout(grid);
+    b->addWidget(new LecturaAviso(edits, card));
 
     auto* summary = panel(card);
     auto* srow = new QHBoxLayout(summary);
@@ -257,6 +260,7 @@ void Precios::rebuildDish()
             refresh();
         });
         box->addWidget(manual);
+        box->addWidget(new LecturaAviso({manual}, w));
         m_dishBox->addWidget(w);
         w->show();
     } else if (m_state.plato(m_data.platos.value())) {

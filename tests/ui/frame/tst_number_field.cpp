@@ -35,8 +35,10 @@ class TstNumberField : public QObject
                                           << "1308" << false;
         QTest::addRow("tenth digit beyond 1e9 skipped") << "99999999999"
                                                         << "999999999" << false;
-        QTest::addRow("grouped thousands marked") << "2.345,67"
-                                                  << "2.345,67" << true;
+        QTest::addRow("grouped thousands read") << "2.345,67"
+                                                << "2.345,67" << false;
+        QTest::addRow("groups not of three marked") << "1.25.000"
+                                                    << "1.25.000" << true;
         QTest::addRow("sign alone marked") << "-"
                                            << "-" << true;
     }

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(text(*out->front()),
                  QStringLiteral(R"({"id":1765800000123,"ts":1765800000123,"tipo":"funcionamiento",)"
                                 R"("desc":"Servilletas y jabón","monto":12.5,"method":"pm"})"));
-        QCOMPARE(s.toast, QStringLiteral("Gasto registrado: Servilletas y jabón"));
+        QCOMPARE(s.toast, QStringLiteral("Gasto registrado: Servilletas y jabón · $12.50"));
         QVERIFY(s.desc.isEmpty());
         QVERIFY(s.monto.isEmpty());
         QCOMPARE(s.method, QStringLiteral("pm"));
@@ -129,14 +129,17 @@ private slots:
         QTest::addColumn<QString>("desc");
         QTest::addColumn<QString>("toast");
         QTest::addRow("3000 g for $18") << "carne" << "3000" << "18" << 3500.0 << 0.006 << 18.0
-                                        << "Carne molida +3.000.00g" << "Carne molida: +3.000.00 g al inventario";
+                                        << "Carne molida +3.000.00g" << "Carne molida: +3.000.00 g al inventario · $18.00";
         QTest::addRow("no total keeps the cost") << "carne" << "3000" << "" << 3500.0 << 0.01 << 0.0
                                                  << "Carne molida +3.000.00g"
                                                  << "Carne molida: +3.000.00 g al inventario";
         QTest::addRow("7 und for $1") << "huevos" << "7" << "1" << 19.0 << 0.1429 << 1.0 << "Huevos +7.00und"
-                                      << "Huevos: +7.00 und al inventario";
+                                      << "Huevos: +7.00 und al inventario · $1.00";
         QTest::addRow("decimal comma") << "harina" << "1000,5" << "2,5" << 1200.5 << 0.0025 << 2.5
-                                       << "Harina pan +1.000.50g" << "Harina pan: +1.000.50 g al inventario";
+                                       << "Harina pan +1.000.50g" << "Harina pan: +1.000.50 g al inventario · $2.50";
+        QTest::addRow("thousands and decimal comma") << "harina" << "1.000,5" << "1.250,00" << 1200.5 << 1.2494 << 1250.0
+                                                     << "Harina pan +1.000.50g"
+                                                     << "Harina pan: +1.000.50 g al inventario · $1.250.00";
         QTest::addRow("a cost below 0 is no cost") << "harina" << "1000" << "-5" << 1200.0 << 0.002 << 0.0
                                                     << "Harina pan +1.000.00g" << "Harina pan: +1.000.00 g al inventario";
         QTest::addRow("unreadable cost is no cost") << "harina" << "1000" << "abc" << 1200.0 << 0.002 << 0.0

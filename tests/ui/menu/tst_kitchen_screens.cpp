@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(compras[0]->method, QStringLiteral("zelle"));
         QTRY_COMPARE(toasts().size(), 1); // once it is on disk
         QCOMPARE(toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text(),
-                 QStringLiteral("Gasto registrado: Servilletas"));
+                 QStringLiteral("Gasto registrado: Servilletas · $3.50"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("descEdit"))->text(), QString());
         QCOMPARE(find<QLineEdit>(QStringLiteral("montoEdit"))->text(), QString());
         QVERIFY(!find<QPushButton>(QStringLiteral("registrarGastoButton"))->isEnabled());
@@ -133,9 +133,51 @@ private slots:
         click(QStringLiteral("registrarGastoButton"));
         QTRY_COMPARE(toasts().size() == 1 ? toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text()
                                           : QString(),
-                     QStringLiteral("Gasto registrado: Agua"));
+                     QStringLiteral("Gasto registrado: Agua · $1.00"));
         QCOMPARE(m_app->data().compras.value()[0]->method, QStringLiteral("zelle")); // the method stays
         QTRY_VERIFY_WITH_TIMEOUT(toasts().isEmpty(), 5000);
+    }
+
+    // "1.250" was stored as $1.25 without a word and "1.250,50" refused: the line under the amount
+    // says how it reads before the button is pressed, without moving the button, and the toast
+    // names what was stored.
+    void typedAmountIsReadAsShownAndNamed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<double>("monto");
+        QTest::addColumn<QString>("toast");
+        QTest::addRow("lone point") << "1.250" << "se registrará como 1,25 — ¿querías 1.250? escribe 1250" << 1.25
+                                    << "Gasto registrado: Gas · $1.25";
+        QTest::addRow("plain") << "1250" << "" << 1250.0 << "Gasto registrado: Gas · $1.250.00";
+        QTest::addRow("thousands, decimal comma") << "1.250,50" << "" << 1250.5 << "Gasto registrado: Gas · $1.250.50";
+        QTest::addRow("several dots") << "1.250.000" << "" << 1250000.0 << "Gasto registrado: Gas · $1.250.000.00";
+    }
+    void typedAmountIsReadAsShownAndNamed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, aviso);
+        QFETCH(double, monto);
+        QFETCH(QString, toast);
+        openCompras();
+        type(QStringLiteral("descEdit"), QStringLiteral("Gas"));
+        auto* save = find<QPushButton>(QStringLiteral("registrarGastoButton"));
+        auto* line = find<QLabel>(QStringLiteral("lecturaAvisoLabel"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        QCoreApplication::sendPostedEvents();
+        const int before = save->mapTo(save->window(), QPoint()).y();
+        type(QStringLiteral("montoEdit"), typed);
+        QCOMPARE(line->text(), aviso);
+        QVERIFY(line->isVisible());
+        QVERIFY(!find<QLineEdit>(QStringLiteral("montoEdit"))->property("invalid").toBool());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(save->mapTo(save->window(), QPoint()).y(), before);
+        QVERIFY(line->height() >= line->heightForWidth(line->width())); // the whole line fits
+        click(QStringLiteral("registrarGastoButton"));
+        QCOMPARE(m_app->data().compras.value()[0]->monto, monto);
+        QTRY_COMPARE(toasts().size(), 1);
+        QCOMPARE(toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text(), toast);
     }
 
     void switchingKindsKeepsWhatWasTyped()
@@ -173,7 +215,7 @@ private slots:
         QVERIFY(!find(QStringLiteral("costoPorLabel"))->isVisible());
         type(QStringLiteral("costoTotalEdit"), QStringLiteral("18"));
         QVERIFY(find(QStringLiteral("costoPorLabel"))->isVisible());
-        QVERIFY(labelText(QStringLiteral("costoPorLabel")).contains(QStringLiteral("$0.01")));
+        QVERIFY(labelText(QStringLiteral("costoPorLabel")).contains(QStringLiteral(">$0.006<")));
         QVERIFY(labelText(QStringLiteral("costoPorLabel")).startsWith(QStringLiteral("Costo por g: ")));
         QSignalSpy written(&persistence().store(), &Store::written);
         click(QStringLiteral("cargarInventarioButton"));
@@ -185,7 +227,7 @@ private slots:
         QCOMPARE(m_app->data().ings.value()[1]->cost, 0.006);
         QCOMPARE(m_app->data().compras.value()[0]->desc, QStringLiteral("Carne molida +3.000.00g"));
         QCOMPARE(toasts()[0]->findChild<QLabel*>(QStringLiteral("toastLabel"))->text(),
-                 QStringLiteral("Carne molida: +3.000.00 g al inventario"));
+                 QStringLiteral("Carne molida: +3.000.00 g al inventario · $18.00"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("cantidadEdit"))->text(), QString());
         QVERIFY(find<QLineEdit>(QStringLiteral("cantidadEdit"))->hasFocus());
     }

@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(rows->shown().size(), 3);
 
         // Quick restock of the cheese (250 g, low) by 500.
-        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.01 / g", "250.00", "g", "● bajo"}));
+        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.007 / g", "250.00", "g", "● bajo"}));
         QVERIFY(rows->hitRect(1, IngredientRows::Hit::Amount, 2).isEmpty());
         clickAt(rows, rows->hitRect(1, IngredientRows::Hit::Reponer));
         QVERIFY(rows->hitRect(1, IngredientRows::Hit::Reponer).isEmpty());
@@ -437,7 +437,7 @@ private slots:
         clickAt(rows, rows->hitRect(1, IngredientRows::Hit::Amount, 2));
         QCOMPARE(m_app->data().ings.value()[1]->stock, 750.0);
         QCOMPARE(m_app->data().ings.value()[1]->cost, 0.007);
-        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.01 / g", "750.00", "g"}));
+        QCOMPARE(rows->texts(1), (QStringList{"🧀 Queso blanco", "$0.007 / g", "750.00", "g"}));
         QVERIFY(rows->hitRect(1, IngredientRows::Hit::Cerrar).isEmpty()); // closed again
         QVERIFY(m_app->data().compras.value().empty());
         // Pieces restock by 5, 10, 20.
