@@ -7,11 +7,6 @@
 
 namespace kelu {
 
-double round2Up(double v)
-{
-    return std::floor(v * 100 + 0.5) / 100;
-}
-
 PreciosState::PreciosState(const Lista<Plato>& platos)
     : sel(platos.empty() ? PRECIO_MANUAL : QString::number(platos.front()->id))
 {
@@ -80,7 +75,7 @@ QList<PreciosState::LineaCosto> PreciosState::lineas(const Lista<Plato>& platos,
 
 bool PreciosState::puedeAplicar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings) const
 {
-    return plato(platos) && round2Up(figuras(platos, ings).precio) > 0;
+    return plato(platos) && round2(figuras(platos, ings).precio) > 0;
 }
 
 std::optional<Lista<Plato>> PreciosState::aplicar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings)
@@ -88,7 +83,8 @@ std::optional<Lista<Plato>> PreciosState::aplicar(const Lista<Plato>& platos, co
     const auto chosen = plato(platos);
     if (!chosen)
         return std::nullopt;
-    const double precio = round2Up(figuras(platos, ings).precio);
+    // The price shown, to the cent of its exact value (3.885 is stored below 3.885 and shows 3.88).
+    const double precio = round2(figuras(platos, ings).precio);
     if (!(precio > 0))
         return std::nullopt; // a dish is never priced at $0.00
     Lista<Plato> out = platos;

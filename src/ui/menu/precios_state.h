@@ -60,14 +60,11 @@ public:
 
     // A dish is chosen and its suggested price is at least a cent.
     bool puedeAplicar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings) const;
-    // The dish list with the chosen dish's price set to the suggested one, to the cent; none
+    // The dish list with the chosen dish's price set to the suggested one as shown, to the cent; none
     // without a chosen dish or below a cent. Sets aplicado.
     std::optional<Lista<Plato>> aplicar(const Lista<Plato>& platos, const Lista<Ingrediente>& ings);
 
     static const QList<int>& presets(); // 50, 70, 100, 150
 };
-
-// To the cent, halves upward.
-double round2Up(double v);
 
 } // namespace kelu

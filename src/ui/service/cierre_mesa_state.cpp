@@ -19,10 +19,6 @@ const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id)
     return nullptr;
 }
 
-QString empaqueNombre(bool cobrar)
-{
-    return cobrar ? QStringLiteral("Empaque para llevar") : QStringLiteral("Empaque (costo interno)");
-}
 } // namespace
 
 CierreMesaState::CierreMesaState(std::int64_t mesaId, const TaxCfg& tax)
@@ -48,7 +44,7 @@ void CierreMesaState::propinaPreset(int pct, const Mesa& m)
         propina.clear();
         return;
     }
-    propina = shortestText(round2(cuentaTotal(m) * pct / 100.0));
+    propina = shortestText(porcentaje(cuentaTotal(m), pct));
 }
 
 bool CierreMesaState::presetActivo(int pct, const Mesa& m) const
@@ -74,7 +70,7 @@ CierreMontos CierreMesaState::montos(const Mesa& m, const TaxCfg& tax, const Emp
     // A mode that is neither (an odd stored value) neither charges nor costs anything.
     if (x.empCobrar)
         x.empCobrado = emp * x.empUnit;
-    else if (cfg.modo == QLatin1String("costo"))
+    else if (cfg.costo())
         x.empCosto = emp * x.empUnit;
     x.propN = propN();
     x.total = x.subtotal + x.ivaM + x.servM + x.empCobrado + x.propN;
@@ -108,7 +104,7 @@ ReciboVentaData CierreMesaState::recibo(const Mesa& m, const TaxCfg& tax, const 
     for (const auto& l : m.cuenta)
         r.items.append(LineaRecibo{l.name, static_cast<double>(l.qty), l.price});
     if (x.empCobrar && emp > 0)
-        r.items.append(LineaRecibo{empaqueNombre(true), static_cast<double>(emp), x.empUnit});
+        r.items.append(LineaRecibo{ComandaState::empaqueNombre(cfg), static_cast<double>(emp), x.empUnit});
     r.subtotal = x.subtotal;
     r.iva = x.ivaM;
     r.serv = x.servM;
@@ -195,7 +191,7 @@ CierreMesaState::cobrar(const Lista<Mesa>& mesas, const Lista<Plato>& platos, co
     v.ts = static_cast<double>(Clock::nowMs());
     for (const auto& l : m->cuenta)
         v.items.append(LineaVenta{l.name, l.qty, {}});
-    if (emp > 0) v.items.append(LineaVenta{empaqueNombre(x.empCobrar), emp, {}});
+    if (emp > 0) v.items.append(LineaVenta{ComandaState::empaqueNombre(cfg), emp, {}});
     v.total = x.total;
     v.cost = costo(*m, platos, ings, cfg);
     v.method = *method;

@@ -1,4 +1,5 @@
 #include "menu_fixture.h"
+#include "model/money.h"
 #include "ui/menu/precios_state.h"
 
 #include <QTest>
@@ -126,20 +127,34 @@ private slots:
         QVERIFY(!s.aplicar({}, ings));
     }
 
-    void roundsHalvesUp_data()
+    // "$3.88" was shown and 3.89 stored: the dish gets the price the calculator shows.
+    void storesThePriceShown_data()
     {
-        QTest::addColumn<double>("v");
-        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("precio"); // the suggested price, unrounded
+        QTest::addColumn<double>("stored");
         QTest::addRow("4.403") << 4.403 << 4.4;
         QTest::addRow("4.4049") << 4.4049 << 4.4;
         QTest::addRow("4.406") << 4.406 << 4.41;
         QTest::addRow("half") << 2.125 << 2.13;
+        QTest::addRow("3.885 lies below half") << 3.885 << 3.88;
+        QTest::addRow("2.675 lies below half") << 2.675 << 2.67;
     }
-    void roundsHalvesUp()
+    void storesThePriceShown()
     {
-        QFETCH(double, v);
-        QFETCH(double, r);
-        QCOMPARE(round2Up(v), r);
+        QFETCH(double, precio);
+        QFETCH(double, stored);
+        // One unit of an ingredient that costs the price itself, nothing else on top.
+        const Lista<Ingrediente> one{mkIng("x", "X", "und", 10, precio, "🥑")};
+        const Lista<Plato> dish{mkPlato(1, "Plato", "Entradas", 1, {{"x", 1}})};
+        PreciosState s(dish);
+        s.platosMes = QStringLiteral("0");
+        s.margen = 0;
+        const double shown = s.figuras(dish, one).precio;
+        QCOMPARE(shown, precio);
+        const auto out = s.aplicar(dish, one);
+        QVERIFY(out);
+        QCOMPARE(out->front()->price, stored);
+        QCOMPARE(fmt(out->front()->price), fmt(shown));
     }
 };
 
