@@ -1,3 +1,4 @@
+#include "model/money.h"
 #include "model/records/compra.h"
 #include "model/records/devolucion.h"
 #include "model/records/gasto_fijo.h"
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(v.empaque, 0);
 
         const Devolucion d = Devolucion::fromJson(parseJson(R"({"id":"1-2","name":"X"})"));
-        QCOMPARE(d.qty, 1);
+        QCOMPARE(d.qty, 1.0);
         QCOMPARE(d.perdida(), 0.0);
         QCOMPARE(d.ts, 0.0);
         QVERIFY(!d.hasTs);
@@ -123,6 +124,27 @@ private slots:
         QVERIFY(!f.margenManual);
         QCOMPARE(f.amarillo, 55.0);
         QCOMPARE(f.verde, 65.0);
+    }
+
+    // A fractional qty (edited or imported data) was rounded before it was multiplied.
+    void returnLossIsCostTimesStoredQty_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("perdida");
+        QTest::addRow("one") << R"({"qty":1,"cost":2.5})" << 2.5;
+        QTest::addRow("half a portion") << R"({"qty":0.5,"cost":3})" << 1.5;
+        QTest::addRow("two and a half") << R"({"qty":2.5,"cost":2})" << 5.0;
+        QTest::addRow("below a half") << R"({"qty":1.4,"cost":10})" << 14.0;
+        QTest::addRow("absent qty is one") << R"({"cost":4})" << 4.0;
+    }
+    void returnLossIsCostTimesStoredQty()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, perdida);
+        const Devolucion d = Devolucion::fromJson(parseJson(stored.toStdString()));
+        QCOMPARE(d.perdida(), perdida);
+        // and written back as it was read
+        QVERIFY(QString::fromStdString(dumpJson(d.fields())).contains(QStringLiteral("\"qty\":") + shortestText(d.qty)));
     }
 
     void wrongTypesFallBack()

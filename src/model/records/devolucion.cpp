@@ -14,7 +14,7 @@ template <class J> Devolucion readDevolucion(const J& j)
     d.hasTs = ts.has_value();
     d.name = strField(j, "name");
     d.emoji = strField(j, "emoji");
-    d.qty = intField(j, "qty", 1);
+    d.qty = numField(j, "qty", 1); // kept as stored: an edited 0.5 is half a portion lost
     d.price = numField(j, "price");
     d.cost = numField(j, "cost");
     d.origen = strField(j, "origen");
@@ -40,7 +40,7 @@ Json Devolucion::fields() const
     j["ts"] = jnum(ts);
     j["name"] = toStd(name);
     j["emoji"] = toStd(emoji);
-    j["qty"] = qty;
+    j["qty"] = jnum(qty);
     j["price"] = jnum(price);
     j["cost"] = jnum(cost);
     j["origen"] = toStd(origen);

@@ -15,13 +15,13 @@ struct Devolucion
                        // the epoch, the period balance as now)
     QString name;
     QString emoji;
-    std::int64_t qty = 1;
+    double qty = 1; // each return records 1; edited or imported data may hold a fraction
     double price = 0;
     double cost = 0;
     QString origen;
     std::string src; // the stored text it was read from; "" for a record made here
 
-    double perdida() const { return cost * static_cast<double>(qty); }
+    double perdida() const { return cost * qty; }
 
     static Devolucion fromJson(const Json& j);
     static Devolucion fromJson(const JsonNode& j);

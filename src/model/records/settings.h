@@ -38,6 +38,8 @@ struct EmpaqueCfg
     std::string src; // the stored text it was read from; "" for a record made here
 
     bool cobrar() const { return modo == QLatin1String("cobrar"); }
+    // A stored mode that is neither (an odd value in edited data) charges and costs nothing.
+    bool costo() const { return modo == QLatin1String("costo"); }
     static EmpaqueCfg fromJson(const Json& j);
     Json fields() const; // every field, as the program writes a new record
     Json toJson() const; // the stored form, with the fields the program changed

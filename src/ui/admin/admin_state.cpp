@@ -86,11 +86,13 @@ EmpaqueCfg withModo(EmpaqueCfg e, const QString& modo)
 
 QString empaqueLabel(const EmpaqueCfg& e)
 {
-    return e.cobrar() ? QStringLiteral("Precio por empaque ($)") : QStringLiteral("Costo por empaque ($)");
+    return e.costo() ? QStringLiteral("Costo por empaque ($)") : QStringLiteral("Precio por empaque ($)");
 }
 
 QString empaqueHint(const EmpaqueCfg& e)
 {
+    if (!e.cobrar() && !e.costo())
+        return QStringLiteral("Elige un modo: mientras tanto el empaque no se cobra ni suma al costo.");
     return e.cobrar() ? QStringLiteral("Al cobrar, cada empaque se suma al total que paga el cliente.")
                       : QStringLiteral("Al cobrar, cada empaque se suma al costo (baja tu ganancia), pero no se le "
                                        "cobra al cliente.");

@@ -1,5 +1,6 @@
 #include "cierre_mesa.h"
 
+#include "comanda_state.h"
 #include "cuenta_rows.h"
 #include "metodo_pago.h"
 #include "model/bcv.h"
@@ -442,10 +443,12 @@ void CierreMesa::refresh()
     m_empaqueRow->setVisible(x.empCobrado > 0);
     m_empaqueValue->setText(usd(x.empCobrado));
 
-    m_empSub->setText((x.empCobrar ? QStringLiteral("Se le cobra al cliente $") : QStringLiteral("Costo interno $")) +
-                      fmt(x.empUnit) + QStringLiteral(" c/u"));
+    const bool sinEfecto = !x.empCobrar && !cfg.costo();
+    m_empSub->setText(sinEfecto ? ComandaState::empaqueSinEfecto()
+                                : (x.empCobrar ? QStringLiteral("Se le cobra al cliente $") : QStringLiteral("Costo interno $")) +
+                                      fmt(x.empUnit) + QStringLiteral(" c/u"));
     m_empCount->setText(QString::number(m_state.emp));
-    m_empNote->setVisible(m_state.emp > 0);
+    m_empNote->setVisible(m_state.emp > 0 && !sinEfecto);
     m_empNote->setText(x.empCobrar ? QStringLiteral("+$") + fmt(x.empCobrado) + QStringLiteral(" al total")
                                    : QStringLiteral("Suma $") + fmt(x.empCosto) +
                                          QStringLiteral(" al costo · no se le cobra al cliente"));

@@ -273,8 +273,9 @@ QWidget* Comanda::orderCard()
     packText->setSpacing(0);
     packText->addWidget(label(QStringLiteral("📦 Empaque para llevar"), "body", box));
     packText->addWidget(
-        label((pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) +
-                  fmt(pack.unit) + QStringLiteral(" c/u"),
+        label(!pack.cobrar && !cfg.costo() ? ComandaState::empaqueSinEfecto()
+                                           : (pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) +
+                                                 fmt(pack.unit) + QStringLiteral(" c/u"),
               "hint", box));
     packRow->addLayout(packText, 1);
     QPushButton *minus = nullptr, *plus = nullptr;
@@ -288,7 +289,7 @@ QWidget* Comanda::orderCard()
         rebuildLater();
     });
     bx->addLayout(packRow);
-    if (m_state.emp > 0) {
+    if (m_state.emp > 0 && (pack.cobrar || cfg.costo())) {
         auto* note =
             label(pack.cobrar ? QStringLiteral("+$") + fmt(pack.cobrado) + QStringLiteral(" al total")
                               : QStringLiteral("+$") + fmt(pack.costo) +

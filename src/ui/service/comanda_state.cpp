@@ -84,9 +84,21 @@ ComandaState::Empaque ComandaState::empaque(const EmpaqueCfg& cfg, bool mesaOrde
     // A mode that is neither (an odd stored value) neither charges nor costs anything.
     if (e.cobrar)
         e.cobrado = e.count * e.unit;
-    else if (cfg.modo == QLatin1String("costo"))
+    else if (cfg.costo())
         e.costo = e.count * e.unit;
     return e;
+}
+
+QString ComandaState::empaqueNombre(const EmpaqueCfg& cfg)
+{
+    if (cfg.cobrar())
+        return QStringLiteral("Empaque para llevar");
+    return cfg.costo() ? QStringLiteral("Empaque (costo interno)") : QStringLiteral("Empaque (sin cobro ni costo)");
+}
+
+QString ComandaState::empaqueSinEfecto()
+{
+    return QStringLiteral("No se cobra ni suma al costo: elige el modo en 🔒 Administrador");
 }
 
 double ComandaState::totalCobrar(const EmpaqueCfg& cfg, bool mesaOrder) const
@@ -178,10 +190,7 @@ std::optional<ComandaState::NuevaVenta> ComandaState::cobrar(const Lista<Plato>&
     for (const auto& l : cart)
         v.items.append(LineaVenta{l.name, l.qty, {}});
     if (e.count > 0)
-        v.items.append(LineaVenta{e.cobrar ? QStringLiteral("Empaque para llevar")
-                                           : QStringLiteral("Empaque (costo interno)"),
-                                  e.count,
-                                  {}});
+        v.items.append(LineaVenta{empaqueNombre(cfg), e.count, {}});
     v.total = cobrar;
     v.cost = costoFinal;
     v.method = *method;

@@ -87,6 +87,11 @@ class ComandaState
         double costo = 0;
     };
     Empaque empaque(const EmpaqueCfg& cfg, bool mesaOrder) const;
+    // The sale's packaging line, named by how packages counted: charged, an internal cost, or
+    // neither for a mode that is neither.
+    static QString empaqueNombre(const EmpaqueCfg& cfg);
+    // Under the packaging box's title when the mode charges and costs nothing.
+    static QString empaqueSinEfecto();
     double totalCobrar(const EmpaqueCfg& cfg, bool mesaOrder) const;
 
     // Needs summed per ingredient, stock clamped at 0; deductions largest first, ties in order met.

@@ -166,6 +166,9 @@ private slots:
         QTest::addRow("costo") << "costo" << "Costo por empaque ($)"
                                << "Al cobrar, cada empaque se suma al costo (baja tu ganancia), pero no se le cobra al "
                                   "cliente.";
+        // An odd stored mode charges and costs nothing: it is not described as a cost.
+        QTest::addRow("neither") << "Costo" << "Precio por empaque ($)"
+                                 << "Elige un modo: mientras tanto el empaque no se cobra ni suma al costo.";
     }
     void packagingTexts()
     {

@@ -184,6 +184,35 @@ class TstCierreMesaState : public QObject
         QCOMPARE(cobrar.emp, 0);
     }
 
+    // A mode that is neither "cobrar" nor "costo" was named an internal cost and costed as nothing.
+    void packagingOfAnOddModeIsNamedAsItCounts_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("cost");
+        QTest::addRow("cobrar") << "cobrar" << "Empaque para llevar" << 19.4 << 2.4;
+        QTest::addRow("costo") << "costo" << "Empaque (costo interno)" << 18.9 << 2.9;
+        QTest::addRow("neither") << "Costo" << "Empaque (sin cobro ni costo)" << 18.9 << 2.4;
+        QTest::addRow("empty") << "" << "Empaque (sin cobro ni costo)" << 18.9 << 2.4;
+    }
+    void packagingOfAnOddModeIsNamedAsItCounts()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, item);
+        QFETCH(double, total);
+        QFETCH(double, cost);
+        const EmpaqueCfg cfg = empaque(modo.toLatin1().constData(), 0.5);
+        CierreMesaState s(1, tax);
+        s.masEmpaque();
+        s.method = QStringLiteral("efectivo");
+        const auto r = s.cobrar(mesas, platos, ings, tax, cfg, 92.47);
+        QVERIFY(r);
+        QCOMPARE(r->venta->items.last().name, item);
+        QCOMPARE(r->venta->total, total);
+        QCOMPARE(r->venta->cost, cost);
+    }
+
     void tipText_data()
     {
         QTest::addColumn<QString>("typed");
@@ -225,6 +254,30 @@ class TstCierreMesaState : public QObject
         s.propinaPreset(0, *m);
         QCOMPARE(s.propN(), 0.0);
         QVERIFY(s.presetActivo(0, *m));
+    }
+
+    // 15 % of $10.10 gave $1.51 where a calculator gives $1.52.
+    void tipPresetRoundsLikeACalculator_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("pct");
+        QTest::addColumn<QString>("propina");
+        QTest::addRow("15 pct of 10.10") << 10.10 << 15 << "1.52";
+        QTest::addRow("15 pct of 3.30") << 3.30 << 15 << "0.5";
+        QTest::addRow("20 pct of 10.10") << 10.10 << 20 << "2.02";
+        QTest::addRow("10 pct of 15.00") << 15.0 << 10 << "1.5";
+        QTest::addRow("15 pct of 13.33") << 13.33 << 15 << "2";
+    }
+    void tipPresetRoundsLikeACalculator()
+    {
+        QFETCH(double, price);
+        QFETCH(int, pct);
+        QFETCH(QString, propina);
+        const auto m = mesa({linea(1, "Cachapa", price, 1)});
+        CierreMesaState s(1, tax);
+        s.propinaPreset(pct, *m);
+        QCOMPARE(s.propina, propina);
+        QVERIFY(s.presetActivo(pct, *m));
     }
 
     void splitNeverBelowOne()
