@@ -3,6 +3,7 @@
 #include "model/clock.h"
 #include "model/money.h"
 #include "ui/frame/app_data.h"
+#include "ui/frame/number_field.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -126,6 +127,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     form->addWidget(m_desc, 1, 0);
     form->addWidget(m_monto, 1, 1);
     form->addWidget(agregar, 1, 2);
+    form->addWidget(new LecturaAviso({m_monto}, fijos), 2, 0, 1, 3);
     form->setColumnStretch(0, 1);
     fijos->body()->addSpacing(6);
     fijos->body()->addLayout(form);
@@ -213,6 +215,7 @@ SeccionMetas::SeccionMetas(AppData& data, bool narrow, QWidget* parent) : QWidge
     meta->body()->addWidget(label(QStringLiteral("Ganancia que quieres al mes ($)"), "label", meta));
     m_meta = numberBox(QStringLiteral("metaEdit"), QStringLiteral("Ej: 500"), meta);
     meta->body()->addWidget(m_meta);
+    meta->body()->addWidget(new LecturaAviso({m_meta}, meta));
     m_metaFiguras = new QWidget(meta);
     auto* mf = new QHBoxLayout(m_metaFiguras);
     mf->setContentsMargins(0, 6, 0, 0);
