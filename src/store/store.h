@@ -54,8 +54,20 @@ public:
     void writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done);
     std::uint64_t capacity() const { return m_capacity; }
     // Called with every write's ops before it is queued, on the caller's thread: lets the owner of
-    // lists put in what must travel with any next write.
-    void setBeforeWrite(std::function<void(std::vector<StoreOp>&)> hook) { m_beforeWrite = std::move(hook); }
+    // lists put in what must travel with any next write. One owner at a time: a new one replaces
+    // the last, and an owner going away clears the hook only while it is still its own.
+    void setBeforeWrite(const void* owner, std::function<void(std::vector<StoreOp>&)> hook)
+    {
+        m_beforeWriteOwner = owner;
+        m_beforeWrite = std::move(hook);
+    }
+    void clearBeforeWrite(const void* owner)
+    {
+        if (m_beforeWriteOwner != owner)
+            return;
+        m_beforeWriteOwner = nullptr;
+        m_beforeWrite = {};
+    }
 
     void flush();
     // Runs fn on the store's thread after everything already posted, and waits for it.
@@ -87,6 +99,7 @@ private:
     QString m_path;
     std::uint64_t m_capacity;
     std::function<void(std::vector<StoreOp>&)> m_beforeWrite;
+    const void* m_beforeWriteOwner = nullptr;
     std::unique_ptr<StoreDb> m_db;
     QTimer m_retry;
     bool m_busy = false;

@@ -112,7 +112,7 @@ void AppData::watchStore()
         if (m_gastosfijos)
             resync(*m_gastosfijos);
     });
-    m_store.setBeforeWrite([this](std::vector<StoreOp>& ops) {
+    m_store.setBeforeWrite(this, [this](std::vector<StoreOp>& ops) {
         if (m_behind.isEmpty())
             return;
         QSet<QString> inWrite;
@@ -129,7 +129,8 @@ void AppData::watchStore()
 
 AppData::~AppData()
 {
-    m_store.setBeforeWrite({});
+    // After a restart the new data is made before this one goes: its hook stays.
+    m_store.clearBeforeWrite(this);
 }
 
 void AppData::readLists()

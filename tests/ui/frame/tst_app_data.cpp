@@ -106,14 +106,26 @@ private slots:
     }
 
     // After a charge the store refused, memory holds the sale and the stock it used. The next
-    // write, even one for another change, must not store either half without the other.
+    // write, even one for another change, must not store either half without the other; also
+    // after a restart of the screens, where the new data is made before the old one goes.
+    void refusedChargeNeverReachesTheStoreInHalves_data()
+    {
+        QTest::addColumn<bool>("restarted");
+        QTest::addRow("first data") << false;
+        QTest::addRow("after a restart") << true;
+    }
     void refusedChargeNeverReachesTheStoreInHalves()
     {
+        QFETCH(bool, restarted);
         const QString path = freshPath();
         std::string ingsBefore, ventasBefore;
         {
             Store s(path, 4096);
+            std::unique_ptr<AppData> old;
+            if (restarted)
+                old = std::make_unique<AppData>(s);
             AppData data(s);
+            old.reset(); // the data before the restart goes once the new one is made
             Ingrediente harina;
             harina.id = QStringLiteral("harina");
             harina.stock = 10;
