@@ -1,5 +1,6 @@
 #include "backup_service.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +241,17 @@ Answer<QStringList> BackupService::backup_list() const
     for (const auto& n : names)
         out.append(QString::fromUtf8(n));
     return Answer<QStringList>::ok(out);
+}
+
+Answer<BackupFileState> BackupService::backup_state(const QString& name) const
+{
+    const auto path = filePath(name);
+    if (!path.isOk())
+        return Answer<BackupFileState>::fail(path.error());
+    const QFileInfo info(path.value());
+    if (!info.isFile())
+        return Answer<BackupFileState>::fail(QStringLiteral("no existe"));
+    return Answer<BackupFileState>::ok({info.size(), info.lastModified().toMSecsSinceEpoch()});
 }
 
 Answer<Nothing> BackupService::backup_delete(const QString& name) const

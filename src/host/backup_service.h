@@ -12,6 +12,14 @@ class QIODevice;
 
 namespace kelu {
 
+// A file's size and last change: a copy that shows other ones was changed since it was read.
+struct BackupFileState
+{
+    qint64 size = -1;
+    qint64 modifiedMs = 0;
+    bool operator==(const BackupFileState&) const = default;
+};
+
 // Text files in one fixed folder, <per-user data>/com.kelu.pos/copias. Every name is reduced to a
 // safe name, so nothing outside the folder is ever touched. Holds no state, so any thread may call
 // it; automatic backups call it from their own thread, one command at a time.
@@ -36,6 +44,7 @@ public:
     // answers false.
     Answer<Nothing> backup_read_with(const QString& name, const std::function<bool(QIODevice&)>& read) const;
     Answer<QStringList> backup_list() const;
+    Answer<BackupFileState> backup_state(const QString& name) const;
     Answer<Nothing> backup_delete(const QString& name) const;
 
     // Deletes what an interrupted write left behind (files named kTempPrefix…); call at start.

@@ -157,7 +157,7 @@ int run(int argc, char** argv)
     // change a list.
     auto unreadableNotice = [&window, &persistence, app] {
         if (const QStringList unreadable = app->data().unreadable(); !unreadable.isEmpty()) {
-            persistence.backups().keepUnreadableCopy();
+            persistence.backups().keepUnreadableCopy(unreadable);
             QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::unreadableNotice(unreadable));
         }
     };

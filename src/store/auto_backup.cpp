@@ -35,10 +35,14 @@ QStringList autoBackupNames(const QStringList& listing)
     return out;
 }
 
-QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps)
+QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps, const QString& keep)
 {
     const QStringList names = autoBackupNames(listing);
-    QStringList out = names.size() > BACKUP_KEEP ? names.mid(0, names.size() - BACKUP_KEEP) : QStringList{};
+    // keep counts among the fifteen, but the oldest others go in its place.
+    QStringList others = names;
+    others.removeAll(keep);
+    const qsizetype excess = names.size() - BACKUP_KEEP;
+    QStringList out = excess > 0 ? others.mid(0, excess) : QStringList{};
     // The last copy taken before damage was found holds what the damaged file held: it stays.
     const QString prefix = QStringLiteral("kelu-") + BACKUP_APP + QLatin1Char('-');
     for (const auto& stamp : damagedStamps) {
@@ -268,13 +272,30 @@ std::string backupContent(std::int64_t ts, const StoreDb& db)
     return b.data().toStdString();
 }
 
-bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const QString& stampName, std::int64_t ts,
-                             const StoreDb::Snapshot& data, const QStringList& damaged,
-                             const std::function<bool()>& proceed)
+namespace {
+
+// Whether the backup file holds exactly the data, whatever its stamp.
+bool holdsSame(const BackupService& service, const QString& name, std::int64_t ts, const StoreDb::Snapshot& data)
+{
+    // Compared as it is read: a copy is as large as the store.
+    return service
+        .backup_read_with(name,
+                          [&](QIODevice& file) {
+                              SameContent cmp(file);
+                              return writeBackupContent(cmp, ts, data) && cmp.same();
+                          })
+        .isOk();
+}
+
+} // namespace
+
+BackupResult AutoBackup::writeBackup(const BackupService& service, Newest& last, const QString& stampName,
+                                     std::int64_t ts, const StoreDb::Snapshot& data, const QStringList& damaged,
+                                     const Request& request)
 {
     const QByteArray hash = dataDigest(data);
     if (hash.isEmpty())
-        return false; // the store's file could not be read: no copy now
+        return BackupResult::Failed; // the store's file could not be read: no copy now
     // A copy that would hold exactly what the newest one holds is not written: restarts and idle
     // saves must not push the older, different copies out of the fifteen.
     auto listing = service.backup_list();
@@ -283,41 +304,52 @@ bool AutoBackup::writeBackup(const BackupService& service, Newest& last, const Q
     QStringList names = listing.isOk() ? autoBackupNames(listing.value()) : QStringList{};
     names = names.filter(stamped);
     const QString newest = names.isEmpty() ? QString() : names.last();
-    if (!newest.isEmpty() && last.name != newest) {
+    // The newest copy is read again when it is another file, or the same name changed on disk
+    // since it was read or written (edited, cut short, put back from elsewhere).
+    const auto state = newest.isEmpty() ? Answer<BackupFileState>::fail({}) : service.backup_state(newest);
+    const BackupFileState file = state.isOk() ? state.value() : BackupFileState{};
+    if (!newest.isEmpty() && (last.name != newest || last.file != file)) {
         last.name = newest;
+        last.file = file;
         last.hash.clear();
-        // Compared as it is read: the newest copy is as large as the store.
-        const bool same = service
-                              .backup_read_with(newest,
-                                                [&](QIODevice& file) {
-                                                    SameContent cmp(file);
-                                                    return writeBackupContent(cmp, ts, data) && cmp.same();
-                                                })
-                              .isOk();
-        if (same)
+        if (holdsSame(service, newest, ts, data))
             last.hash = hash;
     }
-    if (!newest.isEmpty() && last.name == newest && last.hash == hash)
+    auto prune = [&] {
+        listing = service.backup_list();
+        if (!listing.isOk())
+            return false;
+        for (const auto& old : namesToPrune(listing.value(), damaged, request.keep))
+            (void)service.backup_delete(old); // a failure leaves one extra file for next time
         return true;
+    };
+    if (!newest.isEmpty() && last.name == newest && last.hash == hash)
+        return BackupResult::Unchanged;
+    // The copy just restored already holds this data: it stays, and no second file repeats it.
+    if (!request.keep.isEmpty() && holdsSame(service, request.keep, ts, data))
+        return prune() ? BackupResult::Unchanged : BackupResult::Failed;
     const QString name = freeName(stampName, listing.isOk() ? listing.value() : QStringList{});
     if (name.isEmpty())
-        return false;
+        return BackupResult::Failed;
     // Written beside its name while the caller still decides, and put in place only if it agrees.
     if (!service
              .backup_write_with(name,
                                 [&](QIODevice& out) {
-                                    return writeBackupContent(out, ts, data) && (!proceed || proceed());
+                                    return writeBackupContent(out, ts, data) &&
+                                           (!request.proceed || request.proceed());
                                 })
              .isOk())
-        return false;
+        return BackupResult::Failed;
+    const auto written = service.backup_state(name);
     last.name = name;
+    last.file = written.isOk() ? written.value() : BackupFileState{};
     last.hash = hash;
-    listing = service.backup_list();
-    if (!listing.isOk())
-        return false;
-    for (const auto& old : namesToPrune(listing.value(), damaged))
-        (void)service.backup_delete(old); // a failure leaves one extra file for next time
-    return true;
+    if (request.prune && !prune())
+        return BackupResult::Failed;
+    // Without pruning the folder is still listed: a copy whose folder cannot be listed is no copy.
+    if (!request.prune && !service.backup_list().isOk())
+        return BackupResult::Failed;
+    return BackupResult::Written;
 }
 
 AutoBackup::AutoBackup(Store& store, std::shared_ptr<const BackupService> service, QObject* parent)
@@ -334,7 +366,8 @@ void AutoBackup::scheduleBackup()
         m_timer.start();
 }
 
-void AutoBackup::onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, std::function<void(bool)> answer)
+void AutoBackup::onSnapshot(std::function<BackupResult(const StoreDb::Snapshot&)> job,
+                            std::function<void(BackupResult)> answer)
 {
     Store* store = &m_store;
     auto writer = m_writer;
@@ -342,42 +375,51 @@ void AutoBackup::onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, s
     // on the backup thread, so no read of the store ever waits for a backup.
     m_store.post([=, job = std::move(job), answer = std::move(answer)](StoreDb& db) mutable {
         writer->post([=, data = db.snapshot(KELU_PREFIX)]() {
-            bool ok = false;
+            BackupResult result = BackupResult::Failed;
             try {
-                ok = job(data);
+                result = job(data);
             } catch (...) {
-                ok = false; // out of memory or the like: this copy is not taken, the next one tries
+                result = BackupResult::Failed; // out of memory or the like: not taken, the next one tries
             }
             // Answered on the user-interface thread.
             QMetaObject::invokeMethod(
-                store, [ok, answer] { answer(ok); }, Qt::QueuedConnection);
+                store, [result, answer] { answer(result); }, Qt::QueuedConnection);
         });
     });
 }
 
-void AutoBackup::keepUnreadableCopy(std::function<void(bool)> done)
+void AutoBackup::keepUnreadableCopy(const QStringList& unreadable, std::function<void(bool)> done)
 {
-    auto answer = [done = std::move(done)](bool ok) {
+    auto answer = [done = std::move(done)](BackupResult result) {
         if (done)
-            done(ok);
+            done(result != BackupResult::Failed);
     };
     if (!m_service) {
-        answer(false);
+        answer(BackupResult::Failed);
         return;
     }
     const std::int64_t ts = Clock::nowMs();
     onSnapshot(
-        [service = m_service, ts](const StoreDb::Snapshot& data) {
-            const QByteArray hash = backupDataHash(data);
+        [service = m_service, ts, unreadable](const StoreDb::Snapshot& data) {
+            // Named after the texts that could not be read, not the whole store, which changes
+            // with every sale.
+            StoreDb::Snapshot texts;
+            texts.file = data.file;
+            for (const auto& entry : data)
+                if (unreadable.contains(entry.first))
+                    texts.entries.push_back(entry);
+            const QByteArray hash = texts.empty() ? QByteArray() : backupDataHash(texts);
             if (hash.isEmpty())
-                return false;
+                return BackupResult::Failed;
             const QString name = QStringLiteral("kelu-ilegible-") +
                                  QString::fromLatin1(hash.toHex().left(16)) + QStringLiteral(".json");
             const auto listing = service->backup_list();
             if (listing.isOk() && listing.value().contains(name))
-                return true;
+                return BackupResult::Unchanged;
             return service->backup_write_with(name, [&](QIODevice& out) { return writeBackupContent(out, ts, data); })
-                .isOk();
+                           .isOk()
+                       ? BackupResult::Written
+                       : BackupResult::Failed;
         },
         std::move(answer));
 }
@@ -388,40 +430,80 @@ void AutoBackup::waitWritten()
     m_writer->waitIdle();
 }
 
+namespace {
+
+std::function<void(BackupResult)> saying(std::function<void(bool)> done)
+{
+    if (!done)
+        return {};
+    return [done = std::move(done)](BackupResult result) { done(result != BackupResult::Failed); };
+}
+
+} // namespace
+
 void AutoBackup::doBackup(std::function<void(bool)> done, QObject* context)
 {
-    doBackupWhen({}, std::move(done), context);
+    take({}, saying(std::move(done)), context);
+}
+
+void AutoBackup::backupNow(std::function<void(BackupResult)> done, QObject* context)
+{
+    take({}, std::move(done), context);
+}
+
+void AutoBackup::doBackupAfterReplace(const QString& keep)
+{
+    Request request;
+    request.keep = keep;
+    take(std::move(request), {}, nullptr);
 }
 
 void AutoBackup::doBackupWhen(std::shared_future<bool> go, std::function<void(bool)> done, QObject* context)
 {
-    if (!m_service) {
-        if (done)
-            done(false);
-        return;
-    }
-    QPointer<QObject> ctx(context);
-    QPointer<AutoBackup> self(this);
-    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
-        if (done && (!hasContext || ctx))
-            done(ok);
-        if (self)
-            emit self->backupDone(ok);
-    };
-    m_timer.stop();
-    const std::int64_t ts = Clock::nowMs();
-    const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
-    std::function<bool()> proceed;
+    Request request;
+    request.prune = false;
     if (go.valid())
-        proceed = [go] {
+        request.proceed = [go] {
             try {
                 return go.get();
             } catch (...) {
                 return false; // abandoned
             }
         };
-    onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged, proceed](
-                   const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged, proceed); },
+    // A copy that is not taken leaves the backup that was pending still to come.
+    const bool pending = m_timer.isActive();
+    QPointer<AutoBackup> self(this);
+    QPointer<QObject> ctx(context);
+    take(std::move(request),
+         [self, pending, ctx, hasContext = context != nullptr, told = saying(std::move(done))](BackupResult result) {
+             if (told && (!hasContext || ctx))
+                 told(result);
+             if (self && pending && result == BackupResult::Failed)
+                 self->scheduleBackup();
+         },
+         nullptr);
+}
+
+void AutoBackup::take(Request request, std::function<void(BackupResult)> done, QObject* context)
+{
+    if (!m_service) {
+        if (done)
+            done(BackupResult::Failed);
+        return;
+    }
+    QPointer<QObject> ctx(context);
+    QPointer<AutoBackup> self(this);
+    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](BackupResult result) {
+        if (done && (!hasContext || ctx))
+            done(result);
+        if (self)
+            emit self->backupDone(result != BackupResult::Failed);
+    };
+    m_timer.stop();
+    const std::int64_t ts = Clock::nowMs();
+    const QString name = backupName(QDateTime::fromMSecsSinceEpoch(ts));
+    onSnapshot([service = m_service, last = m_last, name, ts, damaged = m_damaged, request = std::move(request)](
+                   const StoreDb::Snapshot& data) { return writeBackup(*service, *last, name, ts, data, damaged, request); },
                std::move(answer));
 }
 
@@ -448,7 +530,8 @@ void AutoBackup::doBackupWithRoom(std::function<void(bool)> done, QObject* conte
     }
     QPointer<QObject> ctx(context);
     QPointer<AutoBackup> self(this);
-    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](bool ok) {
+    auto answer = [self, ctx, hasContext = context != nullptr, done = std::move(done)](BackupResult result) {
+        const bool ok = result != BackupResult::Failed;
         if (done && (!hasContext || ctx))
             done(ok);
         if (self)
@@ -463,14 +546,14 @@ void AutoBackup::doBackupWithRoom(std::function<void(bool)> done, QObject* conte
          probe = m_freeSpace](const StoreDb::Snapshot& data) {
             const auto folder = service->folder();
             if (!folder.isOk())
-                return false;
+                return BackupResult::Failed;
             // The folder may not be made yet: its disk is the one of its nearest existing parent.
             QString at = folder.value();
             while (!QFileInfo::exists(at) && QFileInfo(at).absolutePath() != at)
                 at = QFileInfo(at).absolutePath();
             const std::int64_t free = probe ? probe(at) : QStorageInfo(at).bytesAvailable();
             if (!backupHasRoom(backupSizeBound(data), free))
-                return false;
+                return BackupResult::Failed;
             return writeBackup(*service, *last, name, ts, data, damaged, {});
         },
         std::move(answer));

@@ -26,8 +26,9 @@ QString backupName(const QDateTime& when);
 // Names of the automatic backups ("kelu-comida-…"), oldest first.
 QStringList autoBackupNames(const QStringList& listing);
 // The names pruning deletes so that the newest BACKUP_KEEP remain; for each stamp of a damaged
-// store that was moved aside, the newest copy taken before it is kept as well.
-QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps = {});
+// store that was moved aside, the newest copy taken before it is kept as well, and so is keep.
+QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps = {},
+                         const QString& keep = {});
 // {"app","ver","ts","data"} with every kelu_ key of the store, its stored text as a JSON string.
 bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data);
 std::string backupContent(std::int64_t ts, const StoreDb& db);
@@ -40,6 +41,10 @@ std::uint64_t backupSizeBound(const StoreDb::Snapshot& data);
 // than BACKUP_SPARE.
 inline constexpr std::uint64_t BACKUP_SPARE = 64ull << 20;
 bool backupHasRoom(std::uint64_t sizeBound, std::int64_t freeBytes);
+
+// What a backup asked for came to: a new file, nothing new (the newest copy already holds the same
+// data), or no copy.
+enum class BackupResult { Failed, Written, Unchanged };
 
 // Dated copies of the whole store: one 4 s after the last change, one on demand, one as the
 // program ends. Each holds what was stored when it was asked for (after every pending write);
@@ -57,10 +62,14 @@ public:
     // done, if given, gets true when the file was written and the folder listed (or when the newest
     // copy already holds the same data); with a context, only while the context still exists.
     void doBackup(std::function<void(bool)> done = {}, QObject* context = nullptr);
-    // The same, but the file is written only once go gives true (it is waited for on the backup
-    // thread, after the snapshot is taken and compared with the newest copy); false, or a go that
-    // is abandoned, answers false with nothing written. go must be settled without the interface
-    // thread, which may be waiting for the backups.
+    // The same, telling a new file from a copy found unnecessary.
+    void backupNow(std::function<void(BackupResult)> done, QObject* context = nullptr);
+    // The copy of the data about to be replaced: the file is written only once go gives true (it
+    // is waited for on the backup thread, after the snapshot is taken and compared with the newest
+    // copy); false, or a go that is abandoned, answers false with nothing written. It prunes
+    // nothing, so a replacement the store then refuses deletes no copy; a pending backup stays
+    // pending unless this copy was taken. go must be settled without the interface thread, which
+    // may be waiting for the backups.
     void doBackupWhen(std::shared_future<bool> go, std::function<void(bool)> done, QObject* context = nullptr);
     // After a refused write: the same, but the file is written only when the backup folder's disk
     // keeps room to spare afterwards (backupHasRoom), so that the copy never takes the space the
@@ -69,31 +78,46 @@ public:
     // Bytes free for new files in a folder; tests give their own.
     using FreeSpace = std::function<std::int64_t(const QString& folder)>;
     void setFreeSpace(FreeSpace probe) { m_freeSpace = std::move(probe); }
+    // The copy of the data just stored by an import or a restore: it prunes what the copy before
+    // left over, but never keep (the copy restored or imported, when it is one of ours), and when
+    // keep already holds exactly the stored data no new file is written.
+    void doBackupAfterReplace(const QString& keep);
     bool pending() const { return m_timer.isActive(); }
     // Waits until every backup asked for so far is written (its answer still arrives later).
     void waitWritten();
     // A copy of the store that pruning never deletes ("kelu-ilegible-<digest>.json", in the backup
-    // format), taken when stored data could not be read: it still holds that text after the
-    // user's changes replace it and fifteen newer backups have come. The same data gives the same
-    // name, so restarts add nothing.
-    void keepUnreadableCopy(std::function<void(bool)> done = {});
+    // format), taken when the stored texts of these keys could not be read: it still holds them
+    // after the user's changes replace them and fifteen newer backups have come. The name comes
+    // from those texts alone, so restarts (with new sales or not) add nothing while they stay.
+    void keepUnreadableCopy(const QStringList& unreadable, std::function<void(bool)> done = {});
 
 signals:
     void backupDone(bool ok);
 
 private:
-    // The newest backup's name and data digest, known on the backup thread.
+    // The newest backup's name, its file as it was when read or written, and its data digest,
+    // known on the backup thread.
     struct Newest
     {
         QString name;
+        BackupFileState file;
         QByteArray hash;
     };
+    // One copy asked for: whether it may prune, and the copy it must leave in place.
+    struct Request
+    {
+        std::function<bool()> proceed;
+        bool prune = true;
+        QString keep;
+    };
+    void take(Request request, std::function<void(BackupResult)> answer, QObject* context);
     // Runs job on the backup thread with what is stored once every pending write is in; the
     // answer comes on the interface thread.
-    void onSnapshot(std::function<bool(const StoreDb::Snapshot&)> job, std::function<void(bool)> answer);
-    static bool writeBackup(const BackupService& service, Newest& last, const QString& stampName, std::int64_t ts,
-                            const StoreDb::Snapshot& data, const QStringList& damaged,
-                            const std::function<bool()>& proceed);
+    void onSnapshot(std::function<BackupResult(const StoreDb::Snapshot&)> job,
+                    std::function<void(BackupResult)> answer);
+    static BackupResult writeBackup(const BackupService& service, Newest& last, const QString& stampName,
+                                    std::int64_t ts, const StoreDb::Snapshot& data, const QStringList& damaged,
+                                    const Request& request);
 
     Store& m_store;
     std::shared_ptr<const BackupService> m_service;

@@ -336,7 +336,7 @@ private slots:
         p.store().setText(QStringLiteral("kelu_ventas"), R"([{"id":1,"total":5})");
         for (int i = 0; i < 2; ++i) {
             bool kept = false;
-            p.backups().keepUnreadableCopy([&kept](bool ok) { kept = ok; });
+            p.backups().keepUnreadableCopy({QStringLiteral("kelu_ventas")}, [&kept](bool ok) { kept = ok; });
             QTRY_VERIFY(kept);
         }
         QCOMPARE(files().filter(QStringLiteral("kelu-ilegible-")).size(), 1);
@@ -352,6 +352,65 @@ private slots:
         const Json j = parseJson(BackupService(folder()).backup_read(kept.first()).value().toStdString());
         QCOMPARE(j["data"]["kelu_ventas"].get<std::string>(), std::string(R"([{"id":1,"total":5})"));
         QCOMPARE(files().filter(QStringLiteral("kelu-comida-")).size(), BACKUP_KEEP);
+    }
+
+    // Each start with new sales while a setting stays unreadable must not add another copy: the
+    // name comes from the unreadable text, and a different unreadable text gets its own.
+    void unreadableCopyNamedAfterTheUnreadableTextOnly()
+    {
+        Persistence p(freshPath(), service());
+        p.store().setText(QStringLiteral("kelu_perfil"), R"({"nombre":"La Esquina")");
+        auto keep = [&p] {
+            bool kept = false;
+            p.backups().keepUnreadableCopy({QStringLiteral("kelu_perfil")}, [&kept](bool ok) { kept = ok; });
+            QTRY_VERIFY(kept);
+        };
+        for (int sales = 1; sales <= 3; ++sales) {
+            p.store().set(QStringLiteral("kelu_ventas"), Json::array({sales}));
+            keep();
+        }
+        QCOMPARE(files().filter(QStringLiteral("kelu-ilegible-")).size(), 1);
+        p.store().setText(QStringLiteral("kelu_perfil"), R"({"nombre":"Otro")");
+        keep();
+        QCOMPARE(files().filter(QStringLiteral("kelu-ilegible-")).size(), 2);
+    }
+
+    // The newest copy changed or damaged on disk under the same name no longer holds the data:
+    // the next backup of the same data is written, not skipped.
+    void newestCopyChangedOnDiskIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("sameSize");
+        QTest::addRow("one letter changed") << true;
+        QTest::addRow("cut short") << false;
+    }
+    void newestCopyChangedOnDiskIsReadAgain()
+    {
+        QFETCH(bool, sameSize);
+        Persistence p(freshPath(), service());
+        p.store().set(QStringLiteral("kelu_ventas"), Json::array({1, 2, 3}));
+        backupNow(p);
+        QCOMPARE(files().size(), 1);
+        const QString newest = folder() + QLatin1Char('/') + files().first();
+        QFile f(newest);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        if (sameSize)
+            text.replace("[1,2,3]", "[1,2,4]");
+        else
+            text.chop(10);
+        QVERIFY(f.seek(0));
+        QVERIFY(f.resize(0));
+        QCOMPARE(f.write(text), text.size());
+        f.close();
+        // Changed later than it was written, as by hand or by another program.
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QFileInfo(newest).lastModified().addSecs(90), QFileDevice::FileModificationTime));
+        f.close();
+        Clock::setFixed(Clock::nowMs() + 60000);
+        backupNow(p);
+        QCOMPARE(files().size(), 2);
+        const Json j = parseJson(BackupService(folder()).backup_read(files().last()).value().toStdString());
+        QCOMPARE(j["data"]["kelu_ventas"].get<std::string>(), std::string("[1,2,3]"));
     }
 
     void failedWriteAnswersFalse()
