@@ -293,12 +293,17 @@ QStringList copiasNewestFirst(const QStringList& listing)
 
 QString copiaFecha(const QString& name)
 {
+    // Copies a few seconds apart must not read the same: the seconds show, and so does the number
+    // of a second copy within one second (_02).
     static const QRegularExpression stamp(
-        QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})-([0-9]{2})([0-9]{2})"));
+        QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})-([0-9]{2})([0-9]{2})([0-9]{2})?(?:_([0-9]{2}))?"));
     const auto m = stamp.match(name);
     if (!m.hasMatch()) return name;
-    return m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1) +
-           QLatin1Char(' ') + m.captured(4) + QLatin1Char(':') + m.captured(5);
+    QString out = m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1) +
+                  QLatin1Char(' ') + m.captured(4) + QLatin1Char(':') + m.captured(5);
+    if (m.hasCaptured(6)) out += QLatin1Char(':') + m.captured(6);
+    if (m.hasCaptured(7)) out += QStringLiteral(" (%1)").arg(m.captured(7).toInt());
+    return out;
 }
 
 } // namespace kelu

@@ -46,7 +46,8 @@ ImportPlan planImportFile(const QString& path, std::uint64_t maxBytes);
 
 // The automatic copies the panel offers, newest first.
 QStringList copiasNewestFirst(const QStringList& listing);
-// DD/MM/YYYY HH:MM from the first YYYYMMDD-HHMM run of a copy's name; the name itself without one.
+// DD/MM/YYYY HH:MM:SS from the first YYYYMMDD-HHMMSS run of a copy's name, with " (2)" for a
+// second copy of the same second; the name itself without one.
 QString copiaFecha(const QString& name);
 
 } // namespace kelu

@@ -66,18 +66,20 @@ void setNextRespaldoOpenPath(const QString& path)
     nextOpenPath() = path;
 }
 
-RestaurarCopiaDialog::RestaurarCopiaDialog(QWidget* over) : Overlay(over)
+RestaurarCopiaDialog::RestaurarCopiaDialog(QWidget* over, const QString& question, const QString& yesText,
+                                           const QString& noText, bool yesByDefault)
+    : Overlay(over)
 {
     setObjectName(QStringLiteral("restaurarCopiaDialog"));
     auto* box = new QVBoxLayout(this);
     box->setAlignment(Qt::AlignCenter);
     auto* card = new Card(this);
     card->setFixedWidth(380);
-    card->body()->addWidget(label(COPIA_PREGUNTA, "body", card));
+    card->body()->addWidget(label(question, "body", card));
     auto* row = new QHBoxLayout;
-    auto* cancel = button(QStringLiteral("Cancelar"), "secondary", card);
+    auto* cancel = button(noText, "secondary", card);
     cancel->setObjectName(QStringLiteral("cancelarButton"));
-    auto* yes = button(QStringLiteral("Restaurar"), "primary", card);
+    auto* yes = button(yesText, "primary", card);
     yes->setObjectName(QStringLiteral("confirmarButton"));
     row->addWidget(cancel, 1);
     row->addWidget(yes, 1);
@@ -91,7 +93,7 @@ RestaurarCopiaDialog::RestaurarCopiaDialog(QWidget* over) : Overlay(over)
     });
     show();
     raise();
-    yes->setFocus();
+    (yesByDefault ? yes : cancel)->setFocus();
 }
 
 CopiasAuto::CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent)
@@ -106,9 +108,11 @@ CopiasAuto::CopiasAuto(RespaldoState& state, QWidget* over, QWidget* parent)
     m_ahora = button(QStringLiteral("Respaldar ahora"), "ghost", this);
     m_ahora->setObjectName(QStringLiteral("respaldarAhoraButton"));
     m_ahora->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(m_ahora);
+    row->addWidget(m_ahora, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // The status keeps its place, empty or not, so the button never moves when it shows.
     m_status = label(QString(), "hint", this);
     m_status->setObjectName(QStringLiteral("copiasStatusLabel"));
+    m_status->setMinimumHeight(m_ahora->sizeHint().height());
     row->addWidget(m_status, 1);
     box->addLayout(row);
     m_rows = new QVBoxLayout;
@@ -122,7 +126,6 @@ void CopiasAuto::refresh()
 {
     setVisible(m_state.hasCopias());
     m_status->setText(m_state.status());
-    m_status->setVisible(!m_state.status().isEmpty());
     m_ahora->setEnabled(!m_state.busy());
     const QStringList shown = m_state.copiasShown();
     if (shown != m_shown) {
@@ -190,6 +193,7 @@ RespaldoCard::RespaldoCard(Persistence& persistence, RespaldoHooks hooks, QWidge
     connect(m_descargar, &QPushButton::clicked, this, &RespaldoCard::descargar);
     connect(m_restaurar, &QPushButton::clicked, this, &RespaldoCard::restaurarArchivo);
     connect(&m_state, &RespaldoState::changed, this, &RespaldoCard::refresh);
+    connect(&m_state, &RespaldoState::sinCopiaPregunta, this, &RespaldoCard::askSinCopia);
     refresh();
     m_state.refreshCopias();
 }
@@ -238,7 +242,27 @@ void RespaldoCard::restaurarArchivo()
             : QFileDialog::getOpenFileName(this, QStringLiteral("Restaurar desde archivo"), saveFolder(),
                                            QStringLiteral("Respaldo de KELU (*.json)"));
     if (path.isEmpty()) return;
-    m_state.importFrom(path);
+    // The file's PIN, settings and lists take the place of the current ones: asked first, as
+    // before a copy is restored.
+    auto* dialog = new RestaurarCopiaDialog(m_over, IMPORT_PREGUNTA);
+    QPointer<RespaldoState> state(&m_state);
+    connect(dialog, &RestaurarCopiaDialog::confirmed, this, [state, path] {
+        if (state) state->importFrom(path);
+    });
+}
+
+void RespaldoCard::askSinCopia()
+{
+    auto* dialog = new RestaurarCopiaDialog(m_over, SIN_COPIA_PREGUNTA, QStringLiteral("Importar"),
+                                            QStringLiteral("No"), false);
+    QPointer<RespaldoState> state(&m_state);
+    connect(dialog, &RestaurarCopiaDialog::confirmed, this, [state] {
+        if (state) state->importarSinCopia(true);
+    });
+    // Closed any other way (No, Escape, a click outside): nothing is imported.
+    connect(dialog, &Overlay::closed, this, [state] {
+        if (state) state->importarSinCopia(false);
+    });
 }
 
 QWidget* makeRespaldoCard(App& app, QWidget* parent)

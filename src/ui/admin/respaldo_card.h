@@ -26,12 +26,15 @@ QWidget* makeRespaldoCard(App& app, QWidget* parent);
 void setNextRespaldoSavePath(const QString& path);
 void setNextRespaldoOpenPath(const QString& path);
 
-// The question asked before a copy is restored, drawn over the window.
+// A question asked before data is replaced, drawn over the window: before a copy is restored or
+// a file imported, and when the data replaced could not be saved first (then "No" is the default).
 class RestaurarCopiaDialog : public Overlay
 {
     Q_OBJECT
   public:
-    explicit RestaurarCopiaDialog(QWidget* over);
+    explicit RestaurarCopiaDialog(QWidget* over, const QString& question = COPIA_PREGUNTA,
+                                  const QString& yes = QStringLiteral("Restaurar"),
+                                  const QString& no = QStringLiteral("Cancelar"), bool yesByDefault = true);
 
   signals:
     void confirmed();
@@ -69,6 +72,7 @@ class RespaldoCard : public Card
 
   private:
     void refresh();
+    void askSinCopia();
 
     RespaldoState m_state;
     QWidget* m_over;

@@ -3,6 +3,7 @@
 #include "store/key_catalog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -42,6 +43,10 @@ template <class Result, class Work, class Done> void offThread(QPointer<QObject>
 RespaldoState::RespaldoState(Persistence& persistence, RespaldoHooks hooks, QObject* parent)
     : QObject(parent), m_persistence(persistence), m_hooks(std::move(hooks))
 {
+    // Every copy written shows in the list, whoever asked for it.
+    connect(&m_persistence.backups(), &AutoBackup::backupDone, this, [this](bool ok) {
+        if (ok) refreshCopias();
+    });
 }
 
 RespaldoState::~RespaldoState()
@@ -117,7 +122,15 @@ void RespaldoState::importFrom(const QString& path)
 {
     if (m_busy || path.isEmpty()) return;
     const std::uint64_t capacity = m_persistence.store().capacity();
-    replace(Kind::Import, [path, capacity] { return planImportFile(path, capacity); });
+    // A file taken from the copies folder is one of the copies: pruning leaves it in place.
+    QString keep;
+    if (const auto service = m_persistence.backups().service()) {
+        const auto folder = service->folder();
+        const QFileInfo file(path);
+        if (folder.isOk() && file.canonicalPath() == QFileInfo(folder.value()).canonicalFilePath())
+            keep = file.fileName();
+    }
+    replace(Kind::Import, [path, capacity] { return planImportFile(path, capacity); }, keep);
 }
 
 void RespaldoState::restaurarCopia(const QString& name)
@@ -132,10 +145,10 @@ void RespaldoState::restaurarCopia(const QString& name)
         if (!text.isOk()) return ImportPlan{ImportPlan::Outcome::Unreadable, {}, {}};
         const QByteArray& b = text.value();
         return planImport(std::string_view(b.constData(), static_cast<std::size_t>(b.size())));
-    });
+    }, name);
 }
 
-void RespaldoState::replace(Kind kind, std::function<ImportPlan()> plan)
+void RespaldoState::replace(Kind kind, std::function<ImportPlan()> plan, const QString& keep)
 {
     setBusy(true);
     setHold(true);
@@ -143,6 +156,7 @@ void RespaldoState::replace(Kind kind, std::function<ImportPlan()> plan)
     // is written once the file is found good, and the store is written only after it.
     auto op = std::make_shared<Replacing>();
     op->kind = kind;
+    op->keep = keep;
     auto gate = std::make_shared<std::promise<bool>>();
     m_persistence.backups().doBackupWhen(
         gate->get_future().share(),
@@ -186,25 +200,52 @@ void RespaldoState::step(const std::shared_ptr<Replacing>& op)
         emit finished();
         return;
     }
-    const QString refused = kind == Kind::Import ? IMPORT_FALLO : COPIA_ILEGIBLE;
     if (outcome != ImportPlan::Outcome::Ok) {
         op->over = true;
-        fail(kind, refused);
+        fail(kind, kind == Kind::Import ? IMPORT_FALLO : COPIA_ILEGIBLE);
         return;
     }
     if (!op->saved) return;
     op->over = true;
+    if (!*op->saved && kind == Kind::Import) {
+        // Nothing is replaced yet: the owner decides, with the window free to answer.
+        m_asking = op;
+        setHold(false);
+        emit sinCopiaPregunta();
+        return;
+    }
     if (!*op->saved) {
         fail(kind, SIN_COPIA_PREVIA);
         return;
     }
+    store(op);
+}
+
+void RespaldoState::importarSinCopia(bool importar)
+{
+    const auto op = std::move(m_asking);
+    m_asking.reset();
+    if (!op) return;
+    if (!importar) {
+        fail(Kind::Import, SIN_COPIA_PREVIA);
+        return;
+    }
+    setHold(true);
+    store(op);
+}
+
+void RespaldoState::store(const std::shared_ptr<Replacing>& op)
+{
+    const Kind kind = op->kind;
+    const QString refused = kind == Kind::Import ? IMPORT_FALLO : COPIA_NO_GUARDADA;
     auto ops = std::move(op->plan->ops);
     op->plan.reset();
     // The restart must follow a stored import even if this card is gone by then: the old lists
     // must never be written over the new data.
     QPointer<RespaldoState> self(this);
     AutoBackup* backups = &m_persistence.backups();
-    m_persistence.store().writeAll(std::move(ops), [self, hooks = m_hooks, kind, refused, backups](bool ok) {
+    m_persistence.store().writeAll(std::move(ops), [self, hooks = m_hooks, kind, refused, backups,
+                                                    keep = op->keep](bool ok) {
         if (self && !ok) {
             self->fail(kind, refused);
             return;
@@ -214,10 +255,11 @@ void RespaldoState::step(const std::shared_ptr<Replacing>& op)
             if (kind == Kind::Import) self->setMessage(IMPORT_OK, true);
             emit self->finished();
         }
-        auto restart = [hooks, self, backups] {
+        auto restart = [hooks, self, backups, keep] {
             if (hooks.context && hooks.restart) hooks.restart();
-            // The new data gets its own copy at once, after what the restart stores.
-            backups->doBackup();
+            // The new data gets its own copy at once, after what the restart stores; only now,
+            // with the new data stored, are old copies pruned.
+            backups->doBackupAfterReplace(keep);
             if (self) {
                 self->setHold(false);
                 self->setBusy(false);
@@ -251,9 +293,11 @@ void RespaldoState::respaldarAhora()
 {
     m_status = COPIA_GUARDANDO;
     emit changed();
-    m_persistence.backups().doBackup(
-        [this](bool ok) {
-            m_status = ok ? COPIA_GUARDADA : COPIA_FALLO;
+    m_persistence.backups().backupNow(
+        [this](BackupResult result) {
+            m_status = result == BackupResult::Written     ? COPIA_GUARDADA
+                       : result == BackupResult::Unchanged ? COPIA_SIN_CAMBIOS
+                                                           : COPIA_FALLO;
             emit changed();
             refreshCopias();
         },

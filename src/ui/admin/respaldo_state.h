@@ -22,12 +22,20 @@ inline const QString IMPORT_FALLO = QStringLiteral("Ese archivo no parece un res
 inline const QString IMPORT_NADA = QStringLiteral("Ese archivo no trae datos de KELU; no se cambió nada.");
 inline const QString SIN_COPIA_PREVIA =
     QStringLiteral("No se pudo guardar una copia de los datos actuales, así que no se cambió nada.");
+inline const QString SIN_COPIA_PREGUNTA =
+    QStringLiteral("No se pudo guardar una copia de los datos actuales. ¿Importar de todas formas?");
+inline const QString IMPORT_PREGUNTA =
+    QStringLiteral("¿Restaurar los datos de este archivo? Se reemplazan los datos actuales: el PIN del dueño, "
+                   "los ajustes y las listas serán los del archivo, y la app se recarga.");
 inline const QString COPIAS_LINEA =
     QStringLiteral("Copias automáticas en este equipo (se guardan solas al usar la app).");
 inline const QString COPIA_GUARDANDO = QStringLiteral("Guardando…");
 inline const QString COPIA_GUARDADA = QStringLiteral("Copia guardada ✓");
+inline const QString COPIA_SIN_CAMBIOS = QStringLiteral("Sin cambios desde la última copia");
 inline const QString COPIA_FALLO = QStringLiteral("No se pudo");
 inline const QString COPIA_ILEGIBLE = QStringLiteral("No se pudo leer la copia");
+inline const QString COPIA_NO_GUARDADA =
+    QStringLiteral("No se pudieron guardar los datos de la copia; no se cambió nada.");
 inline const QString COPIA_PREGUNTA =
     QStringLiteral("¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.");
 inline constexpr int COPIAS_SHOWN = 8;
@@ -45,7 +53,8 @@ struct RespaldoHooks
 // The backup card and its automatic-copies panel: export, import, "Respaldar ahora" and restore.
 // Heavy work (reading, parsing, writing files) runs off the user-interface thread. An import or a
 // restore first takes an automatic backup of the data it replaces, then stores every key in one
-// write, or changes nothing.
+// write, or changes nothing. Old copies are pruned only once the new data is stored, and never the
+// copy being restored or imported.
 class RespaldoState : public QObject
 {
     Q_OBJECT
@@ -68,12 +77,17 @@ class RespaldoState : public QObject
 
     void exportTo(const QString& path, std::int64_t ms);
     void importFrom(const QString& path);
+    // The answer to sinCopiaPregunta(): import without the copy of the data it replaces, or not.
+    void importarSinCopia(bool importar);
     void refreshCopias();
     void respaldarAhora();
     void restaurarCopia(const QString& name);
 
   signals:
     void changed();
+    // An import found good could not save the data it replaces first: the owner is asked whether
+    // to go on (importarSinCopia).
+    void sinCopiaPregunta();
     // An operation has ended (its message or status is set).
     void finished();
 
@@ -86,11 +100,13 @@ class RespaldoState : public QObject
         std::optional<ImportPlan> plan;
         std::optional<bool> saved;
         bool over = false;
+        QString keep; // the copy restored or imported, left in place by the pruning that follows
     };
     void setBusy(bool busy);
     void setHold(bool hold);
-    void replace(Kind kind, std::function<ImportPlan()> plan);
+    void replace(Kind kind, std::function<ImportPlan()> plan, const QString& keep);
     void step(const std::shared_ptr<Replacing>& op);
+    void store(const std::shared_ptr<Replacing>& op);
     void fail(Kind kind, const QString& text);
     void setMessage(const QString& text, bool ok, bool neutral = false);
 
@@ -103,6 +119,7 @@ class RespaldoState : public QObject
     bool m_holding = false;
     QString m_status;
     QStringList m_copias;
+    std::shared_ptr<Replacing> m_asking; // an import waiting for the owner's answer
 };
 
 } // namespace kelu

@@ -458,6 +458,7 @@ class TstRespaldo : public QObject
         const QString file = tmp.filePath(QStringLiteral("f.json"));
         writeFile(file, payload);
         bench.p.store().setText(keys::bcv, "36.5");
+        bench.p.store().setText(keys::theme, "\"light\""); // kept: the new data is not the copy's
         bench.p.store().flush();
         if (fromPanel)
             bench.run([&] { bench.state->restaurarCopia(name); });
@@ -500,9 +501,11 @@ class TstRespaldo : public QObject
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::addRow("stamped") << "kelu-comida-20261215-093005.json"
-                                 << "15/12/2026 09:30";
+                                 << "15/12/2026 09:30:05";
         QTest::addRow("midnight") << "kelu-comida-20270101-000000.json"
-                                  << "01/01/2027 00:00";
+                                  << "01/01/2027 00:00:00";
+        QTest::addRow("second copy of a second") << "kelu-comida-20261215-223512_02.json"
+                                                 << "15/12/2026 22:35:12 (2)";
         QTest::addRow("no stamp") << "kelu-comida-old.json"
                                   << "kelu-comida-old.json";
     }
@@ -543,6 +546,185 @@ class TstRespaldo : public QObject
         QCOMPARE(bench.state->status(), COPIA_GUARDANDO);
         QTRY_COMPARE(bench.state->status(), COPIA_GUARDADA);
         QTRY_COMPARE(bench.state->copias().size(), 1);
+        // Nothing changed since: no new copy, and the status says so.
+        bench.state->respaldarAhora();
+        QCOMPARE(bench.state->status(), COPIA_GUARDANDO);
+        QTRY_COMPARE(bench.state->status(), COPIA_SIN_CAMBIOS);
+        QCOMPARE(bench.copias().size(), 1);
+    }
+
+    // The list follows the copies written while it is shown, not only those of its opening.
+    void copiasFollowEveryCopyWritten()
+    {
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        QSignalSpy changed(bench.state.get(), &RespaldoState::changed);
+        bench.state->refreshCopias();
+        QVERIFY(changed.wait());
+        QCOMPARE(bench.state->copias().size(), 0);
+        for (int n = 1; n <= 3; ++n) {
+            Clock::setFixed(Clock::nowMs() + 1000);
+            bench.p.store().setText(keys::bcv, std::to_string(40 + n));
+            bool ok = false;
+            bench.p.backups().doBackup([&](bool r) { ok = r; });
+            QTRY_VERIFY(ok);
+            QTRY_COMPARE(bench.state->copias().size(), n);
+        }
+    }
+
+    // A replacement the store refuses deletes no copy, not even the one being restored or
+    // imported; the restore says the data could not be stored and that nothing changed.
+    void refusedReplacementDeletesNoCopy_data()
+    {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addRow("import of the oldest copy") << false;
+        QTest::addRow("restore of the oldest copy") << true;
+    }
+    void refusedReplacementDeletesNoCopy()
+    {
+        QFETCH(bool, fromPanel);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path(), 4096);
+        fillBusiness(bench.p.store());
+        const Texts before = bench.texts();
+        const BackupService s(bench.folder);
+        // The oldest fits the store, but not together with what stays in it.
+        const QString oldest = QStringLiteral("kelu-comida-20261101-120000.json");
+        QVERIFY(s.backup_write_utf8(oldest, "{\"app\":\"comida\",\"ver\":1,\"ts\":1,\"data\":{\"kelu_bcv\":\"40\","
+                                            "\"kelu_perfil\":\"" + QByteArray(3800, 'x') + "\"}}")
+                    .isOk());
+        for (int d = 2; d <= BACKUP_KEEP; ++d)
+            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202611%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("{\"data\":{}}"))
+                        .isOk());
+        const QStringList copias = bench.copias();
+        if (fromPanel)
+            bench.run([&] { bench.state->restaurarCopia(oldest); });
+        else
+            bench.run([&] { bench.state->importFrom(bench.folder + QLatin1Char('/') + oldest); });
+        if (fromPanel)
+            QCOMPARE(bench.state->status(), COPIA_NO_GUARDADA);
+        else
+            QCOMPARE(bench.state->message(), IMPORT_FALLO);
+        QCOMPARE(bench.texts(), before);
+        bench.p.backups().waitWritten();
+        QCoreApplication::processEvents();
+        for (const auto& n : copias)
+            QVERIFY2(bench.copias().contains(n), qPrintable(n));
+        QCOMPARE(bench.copias().size(), BACKUP_KEEP + 1); // and the copy of the data kept
+        QCOMPARE(bench.restarts, 0);
+    }
+
+    // A restore stores the copy's data: the copy stays, only one older copy goes for the copy of
+    // the data replaced, and no second file repeats the restored one.
+    void restoredCopyStaysAndOnlyOneGoes_data()
+    {
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addRow("import of the oldest copy") << false;
+        QTest::addRow("restore of the oldest copy") << true;
+    }
+    void restoredCopyStaysAndOnlyOneGoes()
+    {
+        QFETCH(bool, fromPanel);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        bench.p.store().setText(keys::bcv, "36.5");
+        bench.p.store().flush();
+        // The oldest copy as the program writes it, of other data.
+        std::string content;
+        {
+            Store other(tmp.filePath(QStringLiteral("otra.db")));
+            other.setText(keys::bcv, "99");
+            other.withDb([&](StoreDb& db) { content = backupContent(1, db); });
+        }
+        const BackupService s(bench.folder);
+        const QString oldest = QStringLiteral("kelu-comida-20261101-120000.json");
+        QVERIFY(s.backup_write_utf8(oldest, QByteArray::fromStdString(content)).isOk());
+        for (int d = 2; d <= BACKUP_KEEP; ++d)
+            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202611%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("{\"data\":{}}"))
+                        .isOk());
+        if (fromPanel)
+            bench.run([&] { bench.state->restaurarCopia(oldest); });
+        else
+            bench.run([&] { bench.state->importFrom(bench.folder + QLatin1Char('/') + oldest); });
+        QTRY_COMPARE(bench.restarts, 1);
+        QTRY_VERIFY(!bench.held);
+        bench.p.backups().waitWritten();
+        QCoreApplication::processEvents();
+        QCOMPARE(bench.p.store().text(keys::bcv).value(), std::string("99"));
+        const QStringList copias = bench.copias();
+        QCOMPARE(copias.size(), BACKUP_KEEP);
+        QVERIFY(copias.contains(oldest));
+        QVERIFY(!copias.contains(QStringLiteral("kelu-comida-20261102-120000.json")));
+        QVERIFY(copias.contains(QStringLiteral("kelu-comida-20261103-120000.json")));
+        const Json replaced = parseJson(s.backup_read(copias.last()).value().toStdString());
+        QCOMPARE(replaced["data"]["kelu_bcv"].get<std::string>(), std::string("36.5"));
+    }
+
+    // Without the copy of the data it replaces, an import asks; "No" changes nothing.
+    void importWithoutASafetyCopyAsks_data()
+    {
+        QTest::addColumn<bool>("importar");
+        QTest::addRow("no") << false;
+        QTest::addRow("import anyway") << true;
+    }
+    void importWithoutASafetyCopyAsks()
+    {
+        QFETCH(bool, importar);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        const Texts before = bench.texts();
+        const QString file = tmp.filePath(QStringLiteral("f.json"));
+        writeFile(file, "{\"data\":{\"kelu_bcv\":\"41\"}}");
+        // The copies folder cannot be made: a file has its name.
+        QVERIFY(QDir(bench.folder).removeRecursively());
+        writeFile(bench.folder, "x");
+        QSignalSpy asked(bench.state.get(), &RespaldoState::sinCopiaPregunta);
+        bench.state->importFrom(file);
+        QVERIFY(asked.wait(10000));
+        QVERIFY(!bench.held); // the window answers
+        QVERIFY(bench.state->busy());
+        QCOMPARE(bench.texts(), before);
+        QSignalSpy finished(bench.state.get(), &RespaldoState::finished);
+        bench.state->importarSinCopia(importar);
+        QTRY_COMPARE(finished.count(), 1);
+        if (!importar) {
+            QCOMPARE(bench.state->message(), SIN_COPIA_PREVIA);
+            QCOMPARE(bench.texts(), before);
+            QTest::qWait(IMPORT_RESTART_MS + 100);
+            QCOMPARE(bench.restarts, 0);
+        } else {
+            QCOMPARE(bench.state->message(), IMPORT_OK);
+            QCOMPARE(bench.p.store().text(keys::bcv).value(), std::string("41"));
+            QTRY_COMPARE(bench.restarts, 1);
+        }
+        QTRY_VERIFY(!bench.state->busy());
+        QVERIFY(!bench.held);
+        QFile::remove(bench.folder);
+    }
+
+    // A file refused, or one with nothing to import, leaves the backup of the last changes to come.
+    void refusedImportKeepsThePendingBackup_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("not a backup") << QByteArray("[1,2,3]");
+        QTest::addRow("nothing of KELU") << QByteArray("{\"data\":{}}");
+    }
+    void refusedImportKeepsThePendingBackup()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir tmp;
+        Bench bench(tmp.path());
+        fillBusiness(bench.p.store());
+        QTRY_VERIFY(bench.p.backups().pending());
+        const QString file = tmp.filePath(QStringLiteral("in.json"));
+        writeFile(file, content);
+        bench.run([&] { bench.state->importFrom(file); });
+        bench.p.backups().waitWritten();
+        QTRY_VERIFY(bench.p.backups().pending());
+        QVERIFY(bench.copias().isEmpty());
     }
 
     void restoreOfUnreadableCopyChangesNothing_data()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace kelu;
@@ -42,11 +43,25 @@ class TstRespaldoCard : public QObject
         m_panel = std::make_unique<QWidget>();
         m_card = makeRespaldoCard(*m_app, m_panel.get());
         QVERIFY(m_card);
+        // Laid out as on the screen: the card takes the height it asks for.
+        auto* column = new QVBoxLayout(m_panel.get());
+        column->addWidget(m_card);
+        column->addStretch();
         m_panel->resize(520, 700);
         m_panel->show();
     }
     template <class T = QWidget> T* inCard(const QString& name) { return m_card->findChild<T*>(name); }
     QList<QLabel*> dates() { return m_card->findChildren<QLabel*>(QStringLiteral("copiaFechaLabel")); }
+    // The question over the window, answered.
+    void answer(bool yes, const QString& question)
+    {
+        RestaurarCopiaDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = m_app->findChild<RestaurarCopiaDialog*>()) && !dialog->closing());
+        QCOMPARE(dialog->findChild<QLabel*>()->text(), question);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(yes ? QStringLiteral("confirmarButton")
+                                                              : QStringLiteral("cancelarButton")),
+                          Qt::LeftButton);
+    }
 
   private slots:
     void init()
@@ -79,6 +94,7 @@ class TstRespaldoCard : public QObject
         m_app.reset();
         m_p.reset();
         QDir(folder()).removeRecursively();
+        QFile::remove(folder()); // a test that made a file of it
         QFile::remove(m_tmp.filePath(QStringLiteral("kelu.db")));
     }
 
@@ -89,9 +105,9 @@ class TstRespaldoCard : public QObject
                       QStringLiteral("40"));
         openCard();
         QTRY_COMPARE(dates().size(), COPIAS_SHOWN);
-        QCOMPARE(dates().first()->text(), QStringLiteral("10/12/2026 00:30"));
-        QCOMPARE(dates().at(1)->text(), QStringLiteral("09/12/2026 09:30"));
-        QCOMPARE(dates().last()->text(), QStringLiteral("03/12/2026 03:30"));
+        QCOMPARE(dates().first()->text(), QStringLiteral("10/12/2026 00:30:00"));
+        QCOMPARE(dates().at(1)->text(), QStringLiteral("09/12/2026 09:30:00"));
+        QCOMPARE(dates().last()->text(), QStringLiteral("03/12/2026 03:30:00"));
         QCOMPARE(m_card->findChildren<QPushButton*>(QStringLiteral("restaurarCopiaButton")).size(),
                  COPIAS_SHOWN);
         QVERIFY(inCard(QStringLiteral("copiasAuto"))->isVisibleTo(m_card));
@@ -147,6 +163,7 @@ class TstRespaldoCard : public QObject
         openCard();
         setNextRespaldoOpenPath(file);
         QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_OK);
         QCOMPARE(message->property("tone").toString(), QStringLiteral("green"));
@@ -162,6 +179,83 @@ class TstRespaldoCard : public QObject
         QCOMPARE(text(keys::mesas), std::string("[]"));
     }
 
+    // An import replaces the owner PIN, the settings and the lists: asked first, and declining
+    // changes nothing.
+    void importAsksFirst()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\",\"kelu_pin\":\"1111\"}}");
+        f.close();
+        openCard();
+        const std::string pin = text(keys::pin);
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        QVERIFY(IMPORT_PREGUNTA.contains(QStringLiteral("PIN")));
+        answer(false, IMPORT_PREGUNTA);
+        QTRY_VERIFY(!m_app->findChild<RestaurarCopiaDialog*>());
+        QTest::qWait(IMPORT_RESTART_MS + 100);
+        QVERIFY(inCard<QLabel>(QStringLiteral("respaldoMessageLabel"))->isHidden());
+        QCOMPARE(text(keys::bcv), std::string("36.5"));
+        QCOMPARE(text(keys::pin), pin);
+        QVERIFY(m_app->lock().unlocked());
+        QCOMPARE(m_app->data().mesas.value().size(), std::size_t(3));
+    }
+
+    // When the data replaced cannot be saved first, the owner is asked again, "No" first.
+    void importWithoutASafetyCopyDefaultsToNo()
+    {
+        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"data\":{\"kelu_bcv\":\"41\"}}");
+        f.close();
+        openCard();
+        QFile blocker(folder());
+        QTRY_VERIFY([&] {
+            QDir(folder()).removeRecursively();
+            return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
+        }());
+        blocker.close();
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        answer(true, IMPORT_PREGUNTA);
+        RestaurarCopiaDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = m_app->findChild<RestaurarCopiaDialog*>()) && !dialog->closing() &&
+                    dialog->findChild<QLabel*>()->text() == SIN_COPIA_PREGUNTA);
+        QVERIFY(m_app->isEnabled());
+        auto* no = dialog->findChild<QPushButton*>(QStringLiteral("cancelarButton"));
+        QCOMPARE(no->text(), QStringLiteral("No"));
+        QCOMPARE(dialog->focusWidget(), no);
+        QTest::keyClick(no, Qt::Key_Space);
+        auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
+        QTRY_COMPARE(message->text(), SIN_COPIA_PREVIA);
+        QCOMPARE(text(keys::bcv), std::string("36.5"));
+        QVERIFY(m_app->isEnabled());
+        QVERIFY(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton"))->isEnabled());
+        QVERIFY(QFile::remove(folder()));
+    }
+
+    // "Respaldar ahora" sits at the left like every other control, and stays put when its status
+    // line appears.
+    void respaldarAhoraStaysLeftAndStill()
+    {
+        openCard();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        auto* ahora = inCard<QPushButton>(QStringLiteral("respaldarAhoraButton"));
+        auto* descargar = inCard<QPushButton>(QStringLiteral("descargarButton"));
+        auto* status = inCard<QLabel>(QStringLiteral("copiasStatusLabel"));
+        QTRY_VERIFY(ahora->isVisible());
+        const QRect before(ahora->mapTo(m_card, QPoint(0, 0)), ahora->size());
+        QCOMPARE(before.left(), descargar->mapTo(m_card, QPoint(0, 0)).x());
+        QTest::mouseClick(ahora, Qt::LeftButton);
+        QTRY_VERIFY(status->text() == COPIA_GUARDADA || status->text() == COPIA_SIN_CAMBIOS);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(QRect(ahora->mapTo(m_card, QPoint(0, 0)), ahora->size()), before);
+        QVERIFY(status->isVisible());
+    }
+
     void refusedFileShowsCoralAndStays()
     {
         const QString file = m_tmp.filePath(QStringLiteral("no.json"));
@@ -172,6 +266,7 @@ class TstRespaldoCard : public QObject
         openCard();
         setNextRespaldoOpenPath(file);
         QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_FALLO);
         QCOMPARE(message->property("tone").toString(), QStringLiteral("coral"));
@@ -190,6 +285,7 @@ class TstRespaldoCard : public QObject
         openCard();
         setNextRespaldoOpenPath(file);
         QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_NADA);
         QCOMPARE(message->property("tone").toString(), QString());
