@@ -42,12 +42,24 @@ void backups(const Context& c)
     QSignalSpy done(&card->state(), &RespaldoState::finished);
     card->state().refreshCopias();
     settle();
+    save(&panel, QStringLiteral("respaldo-inicio-%1").arg(c.theme));
 
     card->state().respaldarAhora();
     QTRY_VERIFY_WITH_TIMEOUT(card->state().status() != COPIA_GUARDANDO, 5000);
     card->state().exportTo(tmp.filePath(QStringLiteral("KELU-respaldo.json")), 0);
     done.wait(5000);
     save(&panel, QStringLiteral("respaldo-ok-%1").arg(c.theme));
+    card->state().respaldarAhora();
+    QTRY_VERIFY_WITH_TIMEOUT(card->state().status() != COPIA_GUARDANDO, 5000);
+    save(&panel, QStringLiteral("respaldo-sin-cambios-%1").arg(c.theme));
+    auto* pregunta = new RestaurarCopiaDialog(&panel, IMPORT_PREGUNTA);
+    save(&panel, QStringLiteral("respaldo-pregunta-%1").arg(c.theme));
+    pregunta->close();
+    auto* sinCopia = new RestaurarCopiaDialog(&panel, SIN_COPIA_PREGUNTA, QStringLiteral("Importar"),
+                                              QStringLiteral("No"), false);
+    save(&panel, QStringLiteral("respaldo-sin-copia-%1").arg(c.theme));
+    sinCopia->close();
+    settle();
 
     const QString bad = tmp.filePath(QStringLiteral("otro.json"));
     QFile f(bad);

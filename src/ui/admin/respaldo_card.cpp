@@ -77,9 +77,10 @@ RestaurarCopiaDialog::RestaurarCopiaDialog(QWidget* over, const QString& questio
     card->setFixedWidth(380);
     card->body()->addWidget(label(question, "body", card));
     auto* row = new QHBoxLayout;
-    auto* cancel = button(noText, "secondary", card);
+    // The answer by default is the one drawn as the main action.
+    auto* cancel = button(noText, yesByDefault ? "secondary" : "primary", card);
     cancel->setObjectName(QStringLiteral("cancelarButton"));
-    auto* yes = button(yesText, "primary", card);
+    auto* yes = button(yesText, yesByDefault ? "primary" : "secondary", card);
     yes->setObjectName(QStringLiteral("confirmarButton"));
     row->addWidget(cancel, 1);
     row->addWidget(yes, 1);
