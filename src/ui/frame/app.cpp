@@ -12,6 +12,7 @@
 #include "pin_card.h"
 #include "screens.h"
 #include "theme.h"
+#include "ui/service/comanda.h"
 #include "ui/service/print_service.h"
 #include "widgets.h"
 
@@ -46,7 +47,13 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
     connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
     connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
-    connect(&m_frame, &FrameState::arrangementChanged, this, &App::buildScreen);
+    connect(&m_frame, &FrameState::arrangementChanged, this, [this] {
+        // An order being taken survives a resize: the order screen re-arranges its own cards.
+        if (auto* comanda = qobject_cast<Comanda*>(m_screen.data()))
+            comanda->setNarrow(m_frame.narrowScreens());
+        else
+            buildScreen();
+    });
     connect(&m_frame, &FrameState::compactChanged, this, &App::buildChrome);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
     restart();

@@ -69,6 +69,14 @@ void Comanda::rebuildLater()
     QMetaObject::invokeMethod(this, &Comanda::rebuild, Qt::QueuedConnection);
 }
 
+void Comanda::setNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    rebuild();
+}
+
 void Comanda::rebuild()
 {
     setUpdatesEnabled(false);

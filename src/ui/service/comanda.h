@@ -29,6 +29,8 @@ public:
     void agregarAMesa();
     // Charges the order, or stores again a charge the store refused.
     void cobrar();
+    // Puts the cards side by side or one over the other, keeping the order being taken.
+    void setNarrow(bool narrow);
 
 public slots:
     void rebuild();

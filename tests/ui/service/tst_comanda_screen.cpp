@@ -9,6 +9,7 @@
 #include "ui/service/print_service.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace kelu;
@@ -56,6 +57,28 @@ private slots:
         app().data().mesas.set({share(m)});
     }
     void cleanup() { stop(); }
+
+    // Resizing the window past the width where the cards stack rebuilt the screen and dropped the
+    // order being taken.
+    void orderSurvivesAResizeThatStacksTheCards()
+    {
+        app().irComanda();
+        pick(0);
+        pick(0);
+        QTRY_COMPARE(comanda()->state().cart.size(), 1);
+        clickButton(QStringLiteral("origenButton"), QStringLiteral("origen"), QStringLiteral("Para llevar"));
+        QPointer<Comanda> before = comanda();
+        for (const QSize size : {QSize(900, 600), QSize(1366, 768), QSize(1024, 700)}) {
+            app().resize(size);
+            QTRY_COMPARE(app().frame().narrowScreens(), size.width() != 1366);
+            QVERIFY(before);
+            QCOMPARE(comanda(), before.data());
+            QCOMPARE(comanda()->state().cart.size(), 1);
+            QCOMPARE(comanda()->state().cart[0].qty, 2);
+            QCOMPARE(comanda()->state().origen, std::optional<QString>(QStringLiteral("Para llevar")));
+            QTRY_VERIFY(find(QStringLiteral("cobrarButton")));
+        }
+    }
 
     void directCharge()
     {
