@@ -237,7 +237,7 @@ void RespaldoState::importarSinCopia(bool importar)
 void RespaldoState::store(const std::shared_ptr<Replacing>& op)
 {
     const Kind kind = op->kind;
-    const QString refused = kind == Kind::Import ? IMPORT_FALLO : COPIA_NO_GUARDADA;
+    const QString refused = kind == Kind::Import ? IMPORT_NO_GUARDADO : COPIA_NO_GUARDADA;
     auto ops = std::move(op->plan->ops);
     op->plan.reset();
     // The restart must follow a stored import even if this card is gone by then: the old lists

@@ -34,6 +34,8 @@ inline const QString COPIA_GUARDADA = QStringLiteral("Copia guardada ✓");
 inline const QString COPIA_SIN_CAMBIOS = QStringLiteral("Sin cambios desde la última copia");
 inline const QString COPIA_FALLO = QStringLiteral("No se pudo");
 inline const QString COPIA_ILEGIBLE = QStringLiteral("No se pudo leer la copia");
+inline const QString IMPORT_NO_GUARDADO =
+    QStringLiteral("No se pudieron guardar los datos del archivo; no se cambió nada.");
 inline const QString COPIA_NO_GUARDADA =
     QStringLiteral("No se pudieron guardar los datos de la copia; no se cambió nada.");
 inline const QString COPIA_PREGUNTA =

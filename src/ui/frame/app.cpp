@@ -47,13 +47,7 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     connect(m_lock.get(), &OwnerLock::changed, this, &App::buildScreen);
     connect(&m_frame, &FrameState::screenRebuild, this, &App::buildScreen);
     connect(&m_frame, &FrameState::layoutChanged, this, &App::buildScreen);
-    connect(&m_frame, &FrameState::arrangementChanged, this, [this] {
-        // An order being taken survives a resize: the order screen re-arranges its own cards.
-        if (auto* comanda = qobject_cast<Comanda*>(m_screen.data()))
-            comanda->setNarrow(m_frame.narrowScreens());
-        else
-            buildScreen();
-    });
+    connect(&m_frame, &FrameState::arrangementChanged, this, &App::arrange);
     connect(&m_frame, &FrameState::compactChanged, this, &App::buildChrome);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
     restart();
@@ -276,8 +270,10 @@ void App::buildChrome()
         row->addWidget(sidebar());
         row->addWidget(scroll, 1);
     }
-    if (!m_screen)
+    if (!m_screen) {
         m_screen = makeScreen(m_frame.screen());
+        m_builtNarrow = m_frame.narrowScreens();
+    }
     m_columnBox->addWidget(m_screen);
     m_screen->show();
     m_root->show(); // now, not on the next pass of the event loop
@@ -305,6 +301,28 @@ void App::buildScreen()
 {
     dropScreen(); // built afresh, and the navigation marks it
     buildChrome();
+}
+
+void App::arrange()
+{
+    if (!m_screen || m_builtNarrow == m_frame.narrowScreens())
+        return;
+    // An order being taken survives a resize: the order screen re-arranges its own cards.
+    if (auto* comanda = qobject_cast<Comanda*>(m_screen.data())) {
+        comanda->setNarrow(m_frame.narrowScreens());
+        m_builtNarrow = m_frame.narrowScreens();
+        return;
+    }
+    // A resize never closes a dialog: the screen takes its new arrangement once the dialog is gone.
+    for (auto* dialog : findChildren<Overlay*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->closing())
+            continue;
+        connect(
+            dialog, &Overlay::closed, this, [this] { QTimer::singleShot(0, this, &App::arrange); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    buildScreen();
 }
 
 void App::dropScreen()

@@ -52,6 +52,8 @@ protected:
 private:
     void buildChrome();
     void buildScreen();
+    // The screen's cards for a new column width: re-arranged, or built afresh when nothing is lost.
+    void arrange();
     void dropScreen();
     void placeDrawer();
     QWidget* makeScreen(const QString& id);
@@ -73,6 +75,7 @@ private:
     QWidget* m_drawer = nullptr;
     QPointer<QWidget> m_screen;
     bool m_readAfterPaint = false;
+    bool m_builtNarrow = false; // the arrangement the shown screen was built for
 };
 
 } // namespace kelu

@@ -322,7 +322,7 @@ class TstRespaldo : public QObject
                                                   "\"}}"));
         QVERIFY(QFileInfo(file).size() < 4096);
         bench.run([&] { bench.state->importFrom(file); });
-        QCOMPARE(bench.state->message(), IMPORT_FALLO);
+        QCOMPARE(bench.state->message(), IMPORT_NO_GUARDADO);
         QVERIFY(!bench.state->messageOk());
         QCOMPARE(bench.texts(), before);
         // Nothing of it waits in memory for a later write to store it.
@@ -605,7 +605,7 @@ class TstRespaldo : public QObject
         if (fromPanel)
             QCOMPARE(bench.state->status(), COPIA_NO_GUARDADA);
         else
-            QCOMPARE(bench.state->message(), IMPORT_FALLO);
+            QCOMPARE(bench.state->message(), IMPORT_NO_GUARDADO);
         QCOMPARE(bench.texts(), before);
         bench.p.backups().waitWritten();
         QCoreApplication::processEvents();

@@ -51,6 +51,21 @@ class TstRespaldoCard : public QObject
         m_panel->show();
     }
     template <class T = QWidget> T* inCard(const QString& name) { return m_card->findChild<T*>(name); }
+    // A file to import, written in the test's folder.
+    QString importFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = m_tmp.filePath(name);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+    // "Restaurar desde archivo…" with the file chooser answered.
+    void chooseImport(const QString& file)
+    {
+        setNextRespaldoOpenPath(file);
+        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+    }
     QList<QLabel*> dates() { return m_card->findChildren<QLabel*>(QStringLiteral("copiaFechaLabel")); }
     // The question over the window, answered.
     void answer(bool yes, const QString& question)
@@ -155,14 +170,10 @@ class TstRespaldoCard : public QObject
 
     void importShowsSuccessThenRestarts()
     {
-        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\"}}");
-        f.close();
+        const QString file =
+            importFile(QStringLiteral("respaldo.json"), "{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\"}}");
         openCard();
-        setNextRespaldoOpenPath(file);
-        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        chooseImport(file);
         answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_OK);
@@ -183,15 +194,11 @@ class TstRespaldoCard : public QObject
     // changes nothing.
     void importAsksFirst()
     {
-        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\",\"kelu_pin\":\"1111\"}}");
-        f.close();
+        const QString file = importFile(QStringLiteral("respaldo.json"),
+                                        "{\"data\":{\"kelu_bcv\":\"41\",\"kelu_mesas\":\"[]\",\"kelu_pin\":\"1111\"}}");
         openCard();
         const std::string pin = text(keys::pin);
-        setNextRespaldoOpenPath(file);
-        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        chooseImport(file);
         QVERIFY(IMPORT_PREGUNTA.contains(QStringLiteral("PIN")));
         answer(false, IMPORT_PREGUNTA);
         QTRY_VERIFY(!m_app->findChild<RestaurarCopiaDialog*>());
@@ -206,11 +213,7 @@ class TstRespaldoCard : public QObject
     // When the data replaced cannot be saved first, the owner is asked again, "No" first.
     void importWithoutASafetyCopyDefaultsToNo()
     {
-        const QString file = m_tmp.filePath(QStringLiteral("respaldo.json"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"data\":{\"kelu_bcv\":\"41\"}}");
-        f.close();
+        const QString file = importFile(QStringLiteral("respaldo.json"), "{\"data\":{\"kelu_bcv\":\"41\"}}");
         openCard();
         QFile blocker(folder());
         QTRY_VERIFY([&] {
@@ -218,8 +221,7 @@ class TstRespaldoCard : public QObject
             return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
         }());
         blocker.close();
-        setNextRespaldoOpenPath(file);
-        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        chooseImport(file);
         answer(true, IMPORT_PREGUNTA);
         RestaurarCopiaDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = m_app->findChild<RestaurarCopiaDialog*>()) && !dialog->closing() &&
@@ -258,14 +260,9 @@ class TstRespaldoCard : public QObject
 
     void refusedFileShowsCoralAndStays()
     {
-        const QString file = m_tmp.filePath(QStringLiteral("no.json"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[1,2,3]");
-        f.close();
+        const QString file = importFile(QStringLiteral("no.json"), "[1,2,3]");
         openCard();
-        setNextRespaldoOpenPath(file);
-        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        chooseImport(file);
         answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_FALLO);
@@ -277,14 +274,9 @@ class TstRespaldoCard : public QObject
 
     void emptyDataIsANeutralNoOp()
     {
-        const QString file = m_tmp.filePath(QStringLiteral("vacio.json"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"app\":\"KELU Restaurante\",\"data\":{}}");
-        f.close();
+        const QString file = importFile(QStringLiteral("vacio.json"), "{\"app\":\"KELU Restaurante\",\"data\":{}}");
         openCard();
-        setNextRespaldoOpenPath(file);
-        QTest::mouseClick(inCard<QPushButton>(QStringLiteral("restaurarArchivoButton")), Qt::LeftButton);
+        chooseImport(file);
         answer(true, IMPORT_PREGUNTA);
         auto* message = inCard<QLabel>(QStringLiteral("respaldoMessageLabel"));
         QTRY_COMPARE(message->text(), IMPORT_NADA);

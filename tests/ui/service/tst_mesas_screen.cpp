@@ -179,6 +179,25 @@ private slots:
         QCOMPARE(c->state().origen, std::optional<QString>(QStringLiteral("Mesa 2")));
     }
 
+    // A resize past the width where the cards stack built the screen afresh and closed the
+    // check-out in the cashier's hands.
+    void resizeKeepsTheOpenCheckOut()
+    {
+        showMap();
+        openCierre(0);
+        QPointer<CierreMesa> open = cierre();
+        QPointer<Mesas> map = screen();
+        app().resize(1024, 700);
+        QTRY_VERIFY(app().frame().narrowScreens());
+        QTest::qWait(50);
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(screen(), map.data());
+        // Once the dialog is gone the map takes the narrow arrangement.
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(!map);
+        QTRY_VERIFY(screen() && grid() && grid()->width() > 0);
+    }
+
     void chargeFreesTheTableAndRecordsOneSale()
     {
         showMap();
