@@ -1,0 +1,9 @@
+# Printing without widgets: documents as ESC/POS bytes, and the network printer that takes them.
+target_sources(kelu_core PRIVATE
+    print/escpos.h print/escpos.cpp
+    print/network_printer.h print/network_printer.cpp
+)
+target_link_libraries(kelu_core PUBLIC Qt6::Network)
+target_sources(kelu_gui PRIVATE
+    print/escpos_logo.h print/escpos_logo.cpp
+)

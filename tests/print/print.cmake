@@ -1,0 +1,4 @@
+# ESC/POS documents and network printers.
+kelu_test(tst_escpos SOURCES print/tst_escpos.cpp)
+kelu_test(tst_network_printer SOURCES print/tst_network_printer.cpp)
+kelu_test(tst_escpos_logo GUI SOURCES print/tst_escpos_logo.cpp)

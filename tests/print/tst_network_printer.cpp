@@ -1,0 +1,182 @@
+#include "print/escpos.h"
+#include "print/network_printer.h"
+
+#include <QHash>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace kelu;
+
+namespace {
+
+// A printer on 127.0.0.1 that reads, never reads, or hangs up after the first bytes.
+class Listener : public QObject
+{
+public:
+    enum class Mode
+    {
+        Reads,
+        NeverReads,
+        ClosesHalfWay,
+    };
+    Mode mode = Mode::Reads;
+    QList<QByteArray> documents; // what each reading connection received, once it closed
+
+    bool listen(quint16 port = 0)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, port))
+            return false;
+        connect(&m_server, &QTcpServer::newConnection, this, &Listener::accept, Qt::UniqueConnection);
+        return true;
+    }
+    void close() { m_server.close(); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* s = m_server.nextPendingConnection()) {
+            switch (mode) {
+            case Mode::NeverReads:
+                s->setReadBufferSize(1); // the kernel's buffers fill and the sender stalls
+                break;
+            case Mode::ClosesHalfWay:
+                connect(s, &QTcpSocket::readyRead, this, [s] {
+                    if (s->bytesAvailable() >= 4096) {
+                        s->abort();
+                        s->deleteLater();
+                    }
+                });
+                break;
+            case Mode::Reads:
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { m_data[s] += s->readAll(); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    m_data[s] += s->readAll();
+                    documents << m_data.take(s);
+                    s->deleteLater();
+                });
+                break;
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_data;
+};
+
+// Bounded waits for the printer's thread, far beyond what a loopback send needs.
+constexpr int kWaitMs = 30000;
+
+} // namespace
+
+class TstNetworkPrinter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validation_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("hostOk");
+        QTest::addColumn<bool>("portOk");
+        QTest::addRow("address and default port") << "192.168.1.50" << "9100" << true << true;
+        QTest::addRow("name and spaces around") << " cocina.local " << " 9100 " << true << true;
+        QTest::addRow("empty host") << "" << "1" << false << true;
+        QTest::addRow("blank host") << "   " << "65535" << false << true;
+        QTest::addRow("host with a space") << "192.168.1 .50" << "9100" << false << true;
+        QTest::addRow("port zero") << "impresora" << "0" << true << false;
+        QTest::addRow("port too high") << "impresora" << "65536" << true << false;
+        QTest::addRow("port negative") << "impresora" << "-9100" << true << false;
+        QTest::addRow("port not a number") << "impresora" << "91OO" << true << false;
+        QTest::addRow("port empty") << "impresora" << "" << true << false;
+    }
+
+    void validation()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(bool, hostOk);
+        QFETCH(bool, portOk);
+        QCOMPARE(validarHost(host).isEmpty(), hostOk);
+        QCOMPARE(validarPuerto(port).isEmpty(), portOk);
+        if (!hostOk)
+            QVERIFY(validarHost(host).contains("impresora"));
+        if (!portOk)
+            QVERIFY(validarPuerto(port).contains("1 a 65535"));
+    }
+
+    void receiptArrivesWhole()
+    {
+        ReciboVentaData d;
+        d.origen = "Mesa 4";
+        d.ts = 1738591500000.0;
+        d.items = {{"Pabellón criollo", 2, 12.5}, {"Jugo de guanábana", 1, 3}};
+        d.subtotal = d.total = 28;
+        d.method = "efectivo";
+        Perfil perfil;
+        perfil.nombre = "Arepera Doña Rosa";
+        const QByteArray bytes = escPos(reciboVenta(d, perfil, 40), {Papel::mm80, true, {}});
+        QVERIFY(bytes.contains(textoPc858("Arepera Doña Rosa")));
+
+        Listener printer;
+        QVERIFY(printer.listen());
+        NetworkPrinter sender;
+        QSignalSpy spy(&sender, &NetworkPrinter::sent);
+        const quint64 job = sender.send("127.0.0.1", printer.port(), bytes);
+        QVERIFY(spy.wait(kWaitMs));
+        QCOMPARE(spy.at(0).at(0).toULongLong(), job);
+        QCOMPARE(spy.at(0).at(1).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents.size(), 1, kWaitMs);
+        QCOMPARE(printer.documents.at(0).toHex(' '), bytes.toHex(' '));
+    }
+
+    void failureThenRetry_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("refuses") << -1 << "rechazó";
+        QTest::addRow("never reads") << int(Listener::Mode::NeverReads) << "a tiempo";
+        QTest::addRow("closes half-way") << int(Listener::Mode::ClosesHalfWay) << "cortó";
+    }
+
+    void failureThenRetry()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        // Large enough to fill both ends' socket buffers on the loopback.
+        const QByteArray bytes(48 * 1024 * 1024, 'x');
+
+        Listener printer;
+        QVERIFY(printer.listen());
+        const quint16 port = printer.port();
+        if (mode < 0)
+            printer.close(); // nothing listens: the system refuses
+        else
+            printer.mode = Listener::Mode(mode);
+
+        NetworkPrinter sender;
+        sender.setTimeouts(NetworkPrinter::CONNECT_MS, 1000);
+        QSignalSpy spy(&sender, &NetworkPrinter::sent);
+        sender.send("127.0.0.1", port, bytes);
+        QVERIFY(spy.wait(kWaitMs));
+        const QString failure = spy.at(0).at(1).toString();
+        QVERIFY2(failure.contains(reason), qPrintable(failure));
+
+        // The printer comes back: the kept document prints once.
+        printer.mode = Listener::Mode::Reads;
+        if (mode < 0)
+            QVERIFY(printer.listen(port));
+        sender.setTimeouts(NetworkPrinter::CONNECT_MS, kWaitMs);
+        sender.send("127.0.0.1", port, bytes);
+        QVERIFY(spy.wait(kWaitMs));
+        QCOMPARE(spy.at(1).at(1).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents.size(), 1, kWaitMs);
+        QVERIFY(printer.documents.at(0) == bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstNetworkPrinter)
+#include "tst_network_printer.moc"
