@@ -50,13 +50,14 @@ private slots:
         QFETCH(int, rows);
         QImage img(w, h, QImage::Format_ARGB32);
         img.fill(Qt::transparent); // transparent prints as paper
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, 0, qRgb(0, 0, 0));
+        for (int y = 0; y < h / 4; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb(0, 0, 0));
         const QByteArray raster = logoEscPos(dataUrl(img), mm58 ? Papel::mm58 : Papel::mm80);
         QVERIFY(raster.startsWith(QByteArray("\x1dv0\x00", 4)));
         QCOMPARE(size(raster), qMakePair(rowBytes, rows));
         QCOMPARE(raster.size(), 8 + rowBytes * rows);
-        QCOMPARE(static_cast<unsigned char>(raster.at(8)), 0xff);     // the black top row
+        QCOMPARE(static_cast<unsigned char>(raster.at(8)), 0xff);     // the black top band
         QCOMPARE(static_cast<unsigned char>(raster.back()), 0x00);     // the transparent rest
     }
 
