@@ -13,7 +13,8 @@ void BM_ReciboEscPos(benchmark::State& state)
     d.origen = QStringLiteral("Mesa 12");
     d.ts = 1738591500000.0;
     for (int i = 0; i < 40; ++i)
-        d.items << LineaRecibo{QStringLiteral("Pabellón criollo con tajadas y queso rallado nº ") + QString::number(i),
+        d.items << LineaRecibo{QStringLiteral("Pabellón criollo con tajadas y queso rallado nº ") +
+                                   QString::number(i),
                                double(1 + i % 3), 12.5};
     d.subtotal = d.total = 1000;
     d.iva = 160;

@@ -37,17 +37,37 @@ const QHash<char32_t, char>& pc858Bytes()
 QString lookAlike(char32_t c)
 {
     switch (c) {
-    case 0x00A0: case 0x2002: case 0x2003: case 0x2007: case 0x2009: case 0x202F:
+    case 0x00A0:
+    case 0x2002:
+    case 0x2003:
+    case 0x2007:
+    case 0x2009:
+    case 0x202F:
         return QStringLiteral(" ");
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032:
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032:
         return QStringLiteral("'");
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033:
         return QStringLiteral("\"");
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
         return QStringLiteral("-");
     case 0x2026:
         return QStringLiteral("...");
-    case 0x2022: case 0x2023: case 0x25CF: case 0x2219:
+    case 0x2022:
+    case 0x2023:
+    case 0x25CF:
+    case 0x2219:
         return QStringLiteral("·");
     case 0x2192:
         return QStringLiteral("->");
@@ -76,7 +96,8 @@ QString lookAlike(char32_t c)
     }
     // A letter with a mark the page lacks ("ő", "ş") prints as its plain letter.
     const QString base = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
-    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F && base.at(0).isLetter())
+    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F &&
+        base.at(0).isLetter())
         return base.left(1);
     return {}; // emoji and other pictures: nothing sensible on a receipt
 }
@@ -116,8 +137,7 @@ QStringList wrapWords(const QString& text, int width)
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString w : words) {
         while (w.size() > width) {
-            if (!line.isEmpty())
-                lines << std::exchange(line, {});
+            if (!line.isEmpty()) lines << std::exchange(line, {});
             lines << w.left(width);
             w = w.mid(width);
         }
@@ -128,8 +148,7 @@ QStringList wrapWords(const QString& text, int width)
         else
             lines << std::exchange(line, w);
     }
-    if (!line.isEmpty() || lines.isEmpty())
-        lines << line;
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
     return lines;
 }
 
@@ -141,12 +160,15 @@ constexpr int kLabelRoom = 8; // below this, a Row's label goes whole above its 
 
 class Writer
 {
-public:
+  public:
     explicit Writer(int cols) : m_cols(cols) {}
 
     QByteArray out;
 
-    void cmd(std::initializer_list<char> bytes) { out.append(bytes.begin(), static_cast<qsizetype>(bytes.size())); }
+    void cmd(std::initializer_list<char> bytes)
+    {
+        out.append(bytes.begin(), static_cast<qsizetype>(bytes.size()));
+    }
 
     void line(const QString& text)
     {
@@ -158,20 +180,14 @@ public:
     void block(const QString& text, bool bold, char size, bool centred)
     {
         const int width = size == kDoubleSize ? m_cols / 2 : m_cols;
-        if (centred)
-            cmd({ESC, 'a', 1});
-        if (bold)
-            cmd({ESC, 'E', 1});
-        if (size)
-            cmd({GS, '!', size});
+        if (centred) cmd({ESC, 'a', 1});
+        if (bold) cmd({ESC, 'E', 1});
+        if (size) cmd({GS, '!', size});
         for (const QString& l : wrapWords(printable(text), width))
             line(l);
-        if (size)
-            cmd({GS, '!', 0});
-        if (bold)
-            cmd({ESC, 'E', 0});
-        if (centred)
-            cmd({ESC, 'a', 0});
+        if (size) cmd({GS, '!', 0});
+        if (bold) cmd({ESC, 'E', 0});
+        if (centred) cmd({ESC, 'a', 0});
     }
 
     void rule(char c) { line(QString(m_cols, QLatin1Char(c))); }
@@ -180,10 +196,8 @@ public:
     {
         const QString value = printable(l.right);
         const int labelWidth = m_cols - static_cast<int>(value.size()) - 1;
-        if (l.bold)
-            cmd({ESC, 'E', 1});
-        if (l.big)
-            cmd({GS, '!', kDoubleHeight});
+        if (l.bold) cmd({ESC, 'E', 1});
+        if (l.big) cmd({GS, '!', kDoubleHeight});
         if (labelWidth < kLabelRoom) {
             for (const QString& s : wrapWords(printable(l.left), m_cols))
                 line(s);
@@ -194,10 +208,8 @@ public:
             for (qsizetype i = 1; i < label.size(); ++i)
                 line(label.at(i));
         }
-        if (l.big)
-            cmd({GS, '!', 0});
-        if (l.bold)
-            cmd({ESC, 'E', 0});
+        if (l.big) cmd({GS, '!', 0});
+        if (l.bold) cmd({ESC, 'E', 0});
     }
 
     void labeled(const DocLine& l)
@@ -213,17 +225,15 @@ public:
     {
         rule('=');
         cmd({ESC, 'a', 1, ESC, 'E', 1});
-        if (l.big)
-            cmd({GS, '!', kDoubleHeight});
+        if (l.big) cmd({GS, '!', kDoubleHeight});
         for (const QString& s : wrapWords(printable(l.left), m_cols - 4))
             line(s);
-        if (l.big)
-            cmd({GS, '!', 0});
+        if (l.big) cmd({GS, '!', 0});
         cmd({ESC, 'E', 0, ESC, 'a', 0});
         rule('=');
     }
 
-private:
+  private:
     int m_cols;
 };
 
@@ -253,12 +263,10 @@ QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones)
         w.out += opciones.logo;
         w.cmd({ESC, 'a', 0});
     }
-    if (!doc.nombre.isEmpty())
-        w.block(doc.nombre, true, kDoubleSize, true);
+    if (!doc.nombre.isEmpty()) w.block(doc.nombre, true, kDoubleSize, true);
     for (const QString& d : doc.datos)
         w.block(d, false, 0, true);
-    if (!doc.titulo.isEmpty())
-        w.block(doc.titulo, true, 0, true);
+    if (!doc.titulo.isEmpty()) w.block(doc.titulo, true, 0, true);
 
     for (const DocLine& l : doc.cuerpo) {
         switch (l.kind) {
@@ -286,18 +294,15 @@ QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones)
         }
     }
     w.rule('-');
-    if (!doc.footer.isEmpty())
-        w.block(doc.footer, false, 0, true);
+    if (!doc.footer.isEmpty()) w.block(doc.footer, false, 0, true);
     w.cmd({GS, 'V', 66, 0}); // feed to the cutter, partial cut
-    if (opciones.abrirGaveta)
-        w.cmd({ESC, 'p', 0, 25, static_cast<char>(250)}); // pin 2: 50 ms on, 500 ms off
+    if (opciones.abrirGaveta) w.cmd({ESC, 'p', 0, 25, static_cast<char>(250)}); // pin 2: 50 ms on, 500 ms off
     return w.out;
 }
 
 QByteArray rasterEscPos(const QByteArray& gray, int width, int height)
 {
-    if (width <= 0 || height <= 0 || gray.size() < qsizetype(width) * height)
-        return {};
+    if (width <= 0 || height <= 0 || gray.size() < qsizetype(width) * height) return {};
     const int rowBytes = (width + 7) / 8;
     QByteArray out;
     out.reserve(8 + rowBytes * height);
@@ -316,12 +321,10 @@ QByteArray rasterEscPos(const QByteArray& gray, int width, int height)
             unsigned char byte = 0;
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = bx * 8 + bit;
-                if (x >= width)
-                    break;
+                if (x >= width) break;
                 const int old = level[size_t(y) * width + x];
                 const int now = old < 128 ? 0 : 255;
-                if (now == 0)
-                    byte |= static_cast<unsigned char>(0x80 >> bit);
+                if (now == 0) byte |= static_cast<unsigned char>(0x80 >> bit);
                 const int err = old - now;
                 auto spread = [&](int dx, int dy, int part) {
                     const int nx = x + dx, ny = y + dy;

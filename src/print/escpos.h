@@ -8,8 +8,7 @@
 namespace kelu {
 
 // The paper of a thermal receipt printer; font A is 12 dots wide at 8 dots per millimetre.
-enum class Papel
-{
+enum class Papel {
     mm80, // 48 columns, 576 dots
     mm58, // 32 columns, 384 dots
 };

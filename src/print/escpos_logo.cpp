@@ -8,13 +8,10 @@ namespace kelu {
 QByteArray logoEscPos(const QString& dataUrl, Papel papel)
 {
     const auto comma = dataUrl.indexOf(QLatin1Char(','));
-    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0)
-        return {};
+    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0) return {};
     QImage logo = QImage::fromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
-    if (logo.isNull())
-        return {};
-    if (logo.width() > puntos(papel))
-        logo = logo.scaledToWidth(puntos(papel), Qt::SmoothTransformation);
+    if (logo.isNull()) return {};
+    if (logo.width() > puntos(papel)) logo = logo.scaledToWidth(puntos(papel), Qt::SmoothTransformation);
     QImage flat(logo.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     {

@@ -29,13 +29,12 @@ QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, int 
 {
     QTcpSocket socket;
     socket.connectToHost(host, port);
-    if (!socket.waitForConnected(connectMs))
-        return reasonFor(socket.error(), host);
+    if (!socket.waitForConnected(connectMs)) return reasonFor(socket.error(), host);
     const QDeadlineTimer deadline(sendMs);
-    if (socket.write(bytes) != bytes.size())
-        return reasonFor(socket.error(), host);
+    if (socket.write(bytes) != bytes.size()) return reasonFor(socket.error(), host);
     while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+        if (deadline.hasExpired() ||
+            !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
                 return QStringLiteral("la impresora no recibió el documento a tiempo");
             return reasonFor(socket.error(), host);
@@ -55,8 +54,7 @@ QString validarHost(const QString& host)
     if (h.isEmpty())
         return QStringLiteral("Escriba la dirección de la impresora (por ejemplo 192.168.1.50).");
     for (const QChar c : h)
-        if (c.isSpace())
-            return QStringLiteral("La dirección de la impresora no lleva espacios.");
+        if (c.isSpace()) return QStringLiteral("La dirección de la impresora no lleva espacios.");
     return {};
 }
 
@@ -94,10 +92,14 @@ quint64 NetworkPrinter::send(const QString& host, quint16 port, const QByteArray
 {
     const quint64 job = ++m_next;
     const int connectMs = m_connectMs, sendMs = m_sendMs;
-    QMetaObject::invokeMethod(m_worker, [this, job, host = host.trimmed(), port, bytes, connectMs, sendMs] {
-        const QString reason = sendNow(host, port, bytes, connectMs, sendMs);
-        QMetaObject::invokeMethod(this, [this, job, reason] { emit sent(job, reason); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, job, host = host.trimmed(), port, bytes, connectMs, sendMs] {
+            const QString reason = sendNow(host, port, bytes, connectMs, sendMs);
+            QMetaObject::invokeMethod(
+                this, [this, job, reason] { emit sent(job, reason); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     return job;
 }
 

@@ -18,7 +18,7 @@ class NetworkPrinter : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NetworkPrinter)
 
-public:
+  public:
     static constexpr int CONNECT_MS = 3000;
     static constexpr int SEND_MS = 5000;
 
@@ -31,12 +31,12 @@ public:
     // How long a printer may take to answer and to take a whole document.
     void setTimeouts(int connectMs, int sendMs);
 
-signals:
+  signals:
     // `reason` is empty when the printer took every byte, else a phrase for a notice
     // ("la impresora no responde").
     void sent(quint64 job, const QString& reason);
 
-private:
+  private:
     QThread m_thread;
     QObject* m_worker = nullptr;
     quint64 m_next = 0;

@@ -14,10 +14,18 @@ QByteArray b(const char* s, int n)
 const QByteArray INIT = b("\x1b@\x1bt\x13", 5);
 const QByteArray CUT = b("\x1dVB\x00", 4);
 const QByteArray DRAWER = b("\x1bp\x00\x19\xfa", 5);
-const QByteArray BOLD = b("\x1b" "E\x01", 3);
-const QByteArray UNBOLD = b("\x1b" "E\x00", 3);
-const QByteArray CENTRE = b("\x1b" "a\x01", 3);
-const QByteArray LEFT = b("\x1b" "a\x00", 3);
+const QByteArray BOLD = b("\x1b"
+                          "E\x01",
+                          3);
+const QByteArray UNBOLD = b("\x1b"
+                            "E\x00",
+                            3);
+const QByteArray CENTRE = b("\x1b"
+                            "a\x01",
+                            3);
+const QByteArray LEFT = b("\x1b"
+                          "a\x00",
+                          3);
 const QByteArray DOUBLE = b("\x1d!\x11", 3);
 const QByteArray TALL = b("\x1d!\x01", 3);
 const QByteArray NORMAL = b("\x1d!\x00", 3);
@@ -62,7 +70,7 @@ class TstEscPos : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void documents_data()
     {
         QTest::addColumn<Documento>("doc");
@@ -75,24 +83,24 @@ private slots:
         two.titulo = "Recibo";
         two.cuerpo << row("1x Arepa", "3.50") << row("2x Jugo", "4.00");
         two.footer = "Gracias";
-        const QByteArray head = INIT + CENTRE + BOLD + DOUBLE + "Casa Pepe\n" + NORMAL + UNBOLD + LEFT + CENTRE + BOLD
-                                + "Recibo\n" + UNBOLD + LEFT;
+        const QByteArray head = INIT + CENTRE + BOLD + DOUBLE + "Casa Pepe\n" + NORMAL + UNBOLD + LEFT +
+                                CENTRE + BOLD + "Recibo\n" + UNBOLD + LEFT;
         const QByteArray foot = CENTRE + "Gracias\n" + LEFT + CUT;
         QTest::addRow("two lines, 80 mm") << two << false << false
-                                          << QByteArray(head + "1x Arepa" + sp(36) + "3.50\n" + "2x Jugo" + sp(37) + "4.00\n"
-                                                 + dashes(48) + foot);
+                                          << QByteArray(head + "1x Arepa" + sp(36) + "3.50\n" + "2x Jugo" +
+                                                        sp(37) + "4.00\n" + dashes(48) + foot);
         QTest::addRow("two lines, 58 mm") << two << true << false
-                                          << QByteArray(head + "1x Arepa" + sp(20) + "3.50\n" + "2x Jugo" + sp(21) + "4.00\n"
-                                                 + dashes(32) + foot);
+                                          << QByteArray(head + "1x Arepa" + sp(20) + "3.50\n" + "2x Jugo" +
+                                                        sp(21) + "4.00\n" + dashes(32) + foot);
 
         Documento total;
         total.cuerpo << line(DocLine::Kind::SolidRule, {}) << row("TOTAL", "$12.50", true, true);
         QTest::addRow("bold TOTAL, 80 mm") << total << false << false
-                                           << QByteArray(INIT + equals(48) + BOLD + TALL + "TOTAL" + sp(37) + "$12.50\n" + NORMAL
-                                                  + UNBOLD + dashes(48) + CUT);
+                                           << QByteArray(INIT + equals(48) + BOLD + TALL + "TOTAL" + sp(37) +
+                                                         "$12.50\n" + NORMAL + UNBOLD + dashes(48) + CUT);
         QTest::addRow("bold TOTAL, 58 mm") << total << true << false
-                                           << QByteArray(INIT + equals(32) + BOLD + TALL + "TOTAL" + sp(21) + "$12.50\n" + NORMAL
-                                                  + UNBOLD + dashes(32) + CUT);
+                                           << QByteArray(INIT + equals(32) + BOLD + TALL + "TOTAL" + sp(21) +
+                                                         "$12.50\n" + NORMAL + UNBOLD + dashes(32) + CUT);
 
         Documento accents;
         accents.nombre = "Ñoño Café";
@@ -100,23 +108,30 @@ private slots:
                        << line(DocLine::Kind::Centered, "¿Sí? ¡Olé! 5€ pingüino ÁÉÍÓÚ");
         QTest::addRow("accented name, 58 mm")
             << accents << true << false
-            << QByteArray(INIT + CENTRE + BOLD + DOUBLE + "\xa5o\xa4o Caf\x82\n" + NORMAL + UNBOLD + LEFT
-                   + "Pabell\xa2n, \xa4" "ame, caf\x82\n" + CENTRE + "\xa8S\xa1? \xadOl\x82! 5\xd5 ping\x81ino \xb5\x90\xd6\xe0\xe9\n" + LEFT + dashes(32) + CUT);
+            << QByteArray(INIT + CENTRE + BOLD + DOUBLE + "\xa5o\xa4o Caf\x82\n" + NORMAL + UNBOLD + LEFT +
+                          "Pabell\xa2n, \xa4"
+                          "ame, caf\x82\n" +
+                          CENTRE + "\xa8S\xa1? \xadOl\x82! 5\xd5 ping\x81ino \xb5\x90\xd6\xe0\xe9\n" + LEFT +
+                          dashes(32) + CUT);
 
         Documento lookalikes;
         lookalikes.cuerpo << line(DocLine::Kind::Text, QString::fromUtf8("“Crème” — naïve… 🍔 Łódź"));
         QTest::addRow("look-alikes, 80 mm") << lookalikes << false << false
-                                            << QByteArray(INIT + "\"Cr\x8ame\" - na\x8bve... L\xa2" "dz\n" + dashes(48) + CUT);
+                                            << QByteArray(INIT +
+                                                          "\"Cr\x8ame\" - na\x8bve... L\xa2"
+                                                          "dz\n" +
+                                                          dashes(48) + CUT);
 
-        QTest::addRow("drawer pulse after the cut") << Documento{} << false << true << QByteArray(INIT + dashes(48) + CUT + DRAWER);
+        QTest::addRow("drawer pulse after the cut")
+            << Documento{} << false << true << QByteArray(INIT + dashes(48) + CUT + DRAWER);
 
         Documento wrapped;
         wrapped.cuerpo << row("2x Pabellón criollo con tajadas y queso", "18.00")
                        << line(DocLine::Kind::Text, "2x Hamburguesa doble", true, true);
         QTest::addRow("label and huge line wrap on words, 58 mm")
             << wrapped << true << false
-            << QByteArray(INIT + "2x Pabell\xa2n criollo con" + sp(4) + "18.00\n" + "tajadas y queso\n" + BOLD + DOUBLE
-                   + "2x Hamburguesa\ndoble\n" + NORMAL + UNBOLD + dashes(32) + CUT);
+            << QByteArray(INIT + "2x Pabell\xa2n criollo con" + sp(4) + "18.00\n" + "tajadas y queso\n" +
+                          BOLD + DOUBLE + "2x Hamburguesa\ndoble\n" + NORMAL + UNBOLD + dashes(32) + CUT);
 
         Documento boxed;
         DocLine box = line(DocLine::Kind::Box, "— PENDIENTE DE PAGO —", true);
@@ -125,8 +140,8 @@ private slots:
         boxed.cuerpo << pay << box;
         QTest::addRow("labeled value and box, 58 mm")
             << boxed << true << false
-            << QByteArray(INIT + "Forma de pago: " + BOLD + "Efectivo" + UNBOLD + "\n" + equals(32) + CENTRE + BOLD
-                   + "- PENDIENTE DE PAGO -\n" + UNBOLD + LEFT + equals(32) + dashes(32) + CUT);
+            << QByteArray(INIT + "Forma de pago: " + BOLD + "Efectivo" + UNBOLD + "\n" + equals(32) + CENTRE +
+                          BOLD + "- PENDIENTE DE PAGO -\n" + UNBOLD + LEFT + equals(32) + dashes(32) + CUT);
     }
 
     void documents()
@@ -145,18 +160,19 @@ private slots:
         // Too little room beside the value: the label goes above it, whole.
         doc.cuerpo << row("Dividir entre 3", "$1.052.400.000.000.000.000 c/u");
         const QByteArray got = escPos(doc, {Papel::mm58, false, {}});
-        QCOMPARE(got, QByteArray(INIT + "Dividir entre 3\n" + sp(2) + "$1.052.400.000.000.000.000 c/u\n" + dashes(32) + CUT));
+        QCOMPARE(got, QByteArray(INIT + "Dividir entre 3\n" + sp(2) + "$1.052.400.000.000.000.000 c/u\n" +
+                                 dashes(32) + CUT));
     }
 
     void noQuestionMarkForAnyCharacter()
     {
         for (char32_t c = 0x20; c < 0x3000; ++c) {
-            if (c == u'?' || (c >= 0xD800 && c <= 0xDFFF))
-                continue;
+            if (c == u'?' || (c >= 0xD800 && c <= 0xDFFF)) continue;
             const QByteArray got = textoPc858(QString::fromUcs4(&c, 1));
             QVERIFY2(!got.contains('?'), qPrintable(QString::number(c, 16)));
             for (const char ch : got)
-                QVERIFY2(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f, qPrintable(QString::number(c, 16)));
+                QVERIFY2(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f,
+                         qPrintable(QString::number(c, 16)));
         }
         QCOMPARE(textoPc858(QString::fromUtf8("🍔🇻🇪👍🏽")), QByteArray());
     }
@@ -167,7 +183,8 @@ private slots:
         doc.nombre = "A";
         const QByteArray logo = rasterEscPos(QByteArray(8, '\0'), 8, 1);
         const QByteArray got = escPos(doc, {Papel::mm80, false, logo});
-        QVERIFY(got.startsWith(QByteArray(INIT + CENTRE + b("\x1dv0\x00\x01\x00\x01\x00\xff", 9) + LEFT + CENTRE + BOLD)));
+        QVERIFY(got.startsWith(
+            QByteArray(INIT + CENTRE + b("\x1dv0\x00\x01\x00\x01\x00\xff", 9) + LEFT + CENTRE + BOLD)));
     }
 
     void raster_data()
@@ -189,7 +206,8 @@ private slots:
         QFETCH(QByteArray, gray);
         QFETCH(int, width);
         QFETCH(QByteArray, expected);
-        QCOMPARE(rasterEscPos(gray, width, static_cast<int>(gray.size()) / width).toHex(' '), expected.toHex(' '));
+        QCOMPARE(rasterEscPos(gray, width, static_cast<int>(gray.size()) / width).toHex(' '),
+                 expected.toHex(' '));
     }
 
     void greyIsDithered()

@@ -28,7 +28,7 @@ class TstEscPosLogo : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void logo_data()
     {
         QTest::addColumn<int>("w");
@@ -57,8 +57,8 @@ private slots:
         QVERIFY(raster.startsWith(QByteArray("\x1dv0\x00", 4)));
         QCOMPARE(size(raster), qMakePair(rowBytes, rows));
         QCOMPARE(raster.size(), 8 + rowBytes * rows);
-        QCOMPARE(static_cast<unsigned char>(raster.at(8)), 0xff);     // the black top band
-        QCOMPARE(static_cast<unsigned char>(raster.back()), 0x00);     // the transparent rest
+        QCOMPARE(static_cast<unsigned char>(raster.at(8)), 0xff);  // the black top band
+        QCOMPARE(static_cast<unsigned char>(raster.back()), 0x00); // the transparent rest
     }
 
     void noPictureNoRaster()

@@ -14,9 +14,8 @@ namespace {
 // A printer on 127.0.0.1 that reads, never reads, or hangs up after the first bytes.
 class Listener : public QObject
 {
-public:
-    enum class Mode
-    {
+  public:
+    enum class Mode {
         Reads,
         NeverReads,
         ClosesHalfWay,
@@ -26,15 +25,14 @@ public:
 
     bool listen(quint16 port = 0)
     {
-        if (!m_server.listen(QHostAddress::LocalHost, port))
-            return false;
+        if (!m_server.listen(QHostAddress::LocalHost, port)) return false;
         connect(&m_server, &QTcpServer::newConnection, this, &Listener::accept, Qt::UniqueConnection);
         return true;
     }
     void close() { m_server.close(); }
     quint16 port() const { return m_server.serverPort(); }
 
-private:
+  private:
     void accept()
     {
         while (QTcpSocket* s = m_server.nextPendingConnection()) {
@@ -75,23 +73,33 @@ class TstNetworkPrinter : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void validation_data()
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("hostOk");
         QTest::addColumn<bool>("portOk");
-        QTest::addRow("address and default port") << "192.168.1.50" << "9100" << true << true;
-        QTest::addRow("name and spaces around") << " cocina.local " << " 9100 " << true << true;
-        QTest::addRow("empty host") << "" << "1" << false << true;
-        QTest::addRow("blank host") << "   " << "65535" << false << true;
-        QTest::addRow("host with a space") << "192.168.1 .50" << "9100" << false << true;
-        QTest::addRow("port zero") << "impresora" << "0" << true << false;
-        QTest::addRow("port too high") << "impresora" << "65536" << true << false;
-        QTest::addRow("port negative") << "impresora" << "-9100" << true << false;
-        QTest::addRow("port not a number") << "impresora" << "91OO" << true << false;
-        QTest::addRow("port empty") << "impresora" << "" << true << false;
+        QTest::addRow("address and default port") << "192.168.1.50"
+                                                  << "9100" << true << true;
+        QTest::addRow("name and spaces around") << " cocina.local "
+                                                << " 9100 " << true << true;
+        QTest::addRow("empty host") << ""
+                                    << "1" << false << true;
+        QTest::addRow("blank host") << "   "
+                                    << "65535" << false << true;
+        QTest::addRow("host with a space") << "192.168.1 .50"
+                                           << "9100" << false << true;
+        QTest::addRow("port zero") << "impresora"
+                                   << "0" << true << false;
+        QTest::addRow("port too high") << "impresora"
+                                       << "65536" << true << false;
+        QTest::addRow("port negative") << "impresora"
+                                       << "-9100" << true << false;
+        QTest::addRow("port not a number") << "impresora"
+                                           << "91OO" << true << false;
+        QTest::addRow("port empty") << "impresora"
+                                    << "" << true << false;
     }
 
     void validation()
@@ -102,10 +110,8 @@ private slots:
         QFETCH(bool, portOk);
         QCOMPARE(validarHost(host).isEmpty(), hostOk);
         QCOMPARE(validarPuerto(port).isEmpty(), portOk);
-        if (!hostOk)
-            QVERIFY(validarHost(host).contains("impresora"));
-        if (!portOk)
-            QVERIFY(validarPuerto(port).contains("1 a 65535"));
+        if (!hostOk) QVERIFY(validarHost(host).contains("impresora"));
+        if (!portOk) QVERIFY(validarPuerto(port).contains("1 a 65535"));
     }
 
     void receiptArrivesWhole()
@@ -167,8 +173,7 @@ private slots:
 
         // The printer comes back: the kept document prints once.
         printer.mode = Listener::Mode::Reads;
-        if (mode < 0)
-            QVERIFY(printer.listen(port));
+        if (mode < 0) QVERIFY(printer.listen(port));
         sender.setTimeouts(NetworkPrinter::CONNECT_MS, kWaitMs);
         sender.send("127.0.0.1", port, bytes);
         QVERIFY(spy.wait(kWaitMs));
