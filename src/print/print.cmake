@@ -3,7 +3,8 @@ target_sources(kelu_core PRIVATE
     print/escpos.h print/escpos.cpp
     print/network_printer.h print/network_printer.cpp
 )
-target_link_libraries(kelu_core PUBLIC Qt6::Network)
+# Only the printer code sees QtNetwork: the rest of the program and its tests keep their flags.
+target_link_libraries(kelu_core PRIVATE Qt6::Network)
 target_sources(kelu_gui PRIVATE
     print/escpos_logo.h print/escpos_logo.cpp
 )

@@ -154,10 +154,12 @@ class TstPrintPdf : public QObject, public AppFixture
             QList<QImage> out;
             auto* screen = find<Comanda>(QStringLiteral("comandaScreen"));
             if (!screen) return out;
-            out.append(screen->findChild<QLabel*>(QStringLiteral("headingLabel"))->grab().toImage());
+            for (auto* l : screen->findChildren<QLabel*>(QStringLiteral("headingLabel")))
+                if (l->isVisible())
+                    out.append(l->grab().toImage());
             for (auto* b : screen->findChildren<QPushButton*>(QStringLiteral("origenButton")))
-                if (b->text().startsWith(QStringLiteral("🥡")) ||
-                    b->text().startsWith(QStringLiteral("🛵")))
+                if (b->isVisible() && (b->text().startsWith(QStringLiteral("🥡")) ||
+                                       b->text().startsWith(QStringLiteral("🛵"))))
                     out.append(b->grab().toImage());
             return out;
         };
@@ -167,10 +169,20 @@ class TstPrintPdf : public QObject, public AppFixture
             last = find<Comanda>(QStringLiteral("comandaScreen"))->size();
             QTest::qWait(20);
         }
+        // and until its rows are laid out.
+        QTRY_VERIFY([&] {
+            const QList<QImage> s = shots();
+            return s.size() == 3 && std::all_of(s.begin(), s.end(), [](const QImage& i) { return i.height() > 16; });
+        }());
+        QTest::qWait(100);
+        last = find<Comanda>(QStringLiteral("comandaScreen"))->size();
         const QList<QImage> before = shots();
         QCOMPARE(before.size(), 3);
         for (const QImage& shot : before)
-            QVERIFY(colourful(shot) > 10);
+            QVERIFY2(colourful(shot) > 10, qPrintable(QStringLiteral("%1 coloured pixels in %2 × %3")
+                                                          .arg(colourful(shot))
+                                                          .arg(shot.width())
+                                                          .arg(shot.height())));
 
         {
             Preview<MenuImprimible> menuPreview(menu());
