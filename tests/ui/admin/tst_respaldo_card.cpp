@@ -60,6 +60,16 @@ class TstRespaldoCard : public QObject
             qFatal("cannot write %s", qPrintable(file));
         return file;
     }
+    // The backup folder cannot be made: a file has its name. (A backup of the start may be making
+    // the folder again meanwhile: try until the file holds the name.)
+    void blockFolder()
+    {
+        QFile blocker(folder());
+        QTRY_VERIFY([&] {
+            QDir(folder()).removeRecursively();
+            return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
+        }());
+    }
     // "Restaurar desde archivo…" with the file chooser answered.
     void chooseImport(const QString& file)
     {
@@ -215,12 +225,7 @@ class TstRespaldoCard : public QObject
     {
         const QString file = importFile(QStringLiteral("respaldo.json"), "{\"data\":{\"kelu_bcv\":\"41\"}}");
         openCard();
-        QFile blocker(folder());
-        QTRY_VERIFY([&] {
-            QDir(folder()).removeRecursively();
-            return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
-        }());
-        blocker.close();
+        blockFolder();
         chooseImport(file);
         answer(true, IMPORT_PREGUNTA);
         RestaurarCopiaDialog* dialog = nullptr;
@@ -291,14 +296,7 @@ class TstRespaldoCard : public QObject
     void respaldarAhoraThatCannotWriteSaysSo()
     {
         openCard();
-        // The backup folder cannot be made: a file has its name. (A backup of the start may be
-        // making the folder again meanwhile: try until the file holds the name.)
-        QFile blocker(folder());
-        QTRY_VERIFY([&] {
-            QDir(folder()).removeRecursively();
-            return blocker.isOpen() || blocker.open(QIODevice::WriteOnly);
-        }());
-        blocker.close();
+        blockFolder();
         QTest::mouseClick(inCard<QPushButton>(QStringLiteral("respaldarAhoraButton")), Qt::LeftButton);
         auto* status = inCard<QLabel>(QStringLiteral("copiasStatusLabel"));
         QTRY_COMPARE(status->text(), COPIA_FALLO);
