@@ -1,6 +1,7 @@
 # Printing without widgets: documents as ESC/POS bytes, and the network printer that takes them.
 target_sources(kelu_core PRIVATE
     print/escpos.h print/escpos.cpp
+    print/impresoras.h print/impresoras.cpp
     print/network_printer.h print/network_printer.cpp
 )
 # Only the printer code sees QtNetwork: the rest of the program and its tests keep their flags.

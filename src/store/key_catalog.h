@@ -22,6 +22,7 @@ inline constexpr QLatin1StringView bcv{"kelu_bcv"};
 inline constexpr QLatin1StringView finanzas{"kelu_finanzas"};
 inline constexpr QLatin1StringView gastosfijos{"kelu_gastosfijos"};
 inline constexpr QLatin1StringView pin{"kelu_pin"};
+inline constexpr QLatin1StringView impresoras{"kelu_impresoras"};
 } // namespace keys
 
 // What the data reset deletes; every other key stays.

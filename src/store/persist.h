@@ -41,7 +41,9 @@ template <> struct JsonCodec<QString>
 template <class T> class Persist
 {
 public:
-    Persist(Store& store, QString key, T fallback) : m_store(store), m_key(std::move(key))
+    // storeAbsent false: a key absent stays absent until the first change (a setting that older
+    // stores and backups never had).
+    Persist(Store& store, QString key, T fallback, bool storeAbsent = true) : m_store(store), m_key(std::move(key))
     {
         std::optional<T> v;
         const auto t = store.text(m_key);
@@ -54,7 +56,7 @@ public:
             m_unreadable = !v && !absent;
         }
         m_value = v ? std::move(*v) : std::move(fallback);
-        if (absent)
+        if (absent && storeAbsent)
             write();
     }
 

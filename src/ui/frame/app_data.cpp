@@ -29,7 +29,8 @@ AppData::AppData(Store& store, QObject* parent)
       m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
       ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
-      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{})
+      devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{}),
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false)
 {
     watchStore();
 }
@@ -69,7 +70,8 @@ AppData::AppData(Store& store, ReadLater later, QObject* parent)
       m_theme(store, keys::theme, QStringLiteral("dark")), ings(store, keys::ings), platos(store, keys::platos),
       ventas(store, keys::ventas, later), compras(store, keys::compras, later), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
-      devoluciones(store, keys::devoluciones, later), empaque(store, keys::empaque, EmpaqueCfg{})
+      devoluciones(store, keys::devoluciones, later), empaque(store, keys::empaque, EmpaqueCfg{}),
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false)
 {
     // Before anything is queued behind it: the sales the home screen shows. A list that is not
     // stored as separate elements (just restored) is read whole now.
@@ -204,6 +206,7 @@ QStringList AppData::unreadable() const
     add(perfil);
     add(devoluciones);
     add(empaque);
+    add(impresoras);
     return out;
 }
 
@@ -220,6 +223,7 @@ QString unreadableNotice(const QStringList& keys)
         {keys::taxcfg, QStringLiteral("los impuestos")},
         {keys::perfil, QStringLiteral("los datos del negocio")},
         {keys::empaque, QStringLiteral("el empaque")},
+        {keys::impresoras, QStringLiteral("las impresoras")},
     };
     QStringList what;
     for (const auto& k : keys)

@@ -8,6 +8,7 @@
 #include "model/records/plato.h"
 #include "model/records/settings.h"
 #include "model/records/venta.h"
+#include "print/impresoras.h"
 #include "store/persist.h"
 
 #include <QDate>
@@ -113,6 +114,7 @@ public:
     Persist<Perfil> perfil;
     PersistList<Devolucion> devoluciones;
     Persist<EmpaqueCfg> empaque;
+    Persist<ImpresorasCfg> impresoras; // absent until the owner sets a printer
 
 signals:
     void bcvChanged(double rate);
