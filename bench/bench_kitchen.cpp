@@ -3,8 +3,8 @@
 #include "screen_fixture.h"
 #include "ui/menu/compras.h"
 #include "ui/menu/precios.h"
-#include "ui/service/menu_imprimible.h"
-#include "ui/service/menu_painter.h"
+#include "print/menu_imprimible.h"
+#include "ui/print/menu_painter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 #include "ui/frame/app.h"
 #include "ui/service/cierre_mesa.h"
 #include "ui/service/mesas.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,9 +13,9 @@
 #include "ui/menu/picker_state.h"
 #include "ui/menu/plato_modal.h"
 #include "ui/service/comanda.h"
-#include "ui/service/document_painter.h"
+#include "ui/print/document_painter.h"
 #include "ui/service/pick_grid.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

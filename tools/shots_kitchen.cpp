@@ -6,7 +6,7 @@
 #include "ui/menu/menu_builder.h"
 #include "ui/menu/picker_state.h"
 #include "ui/menu/precios.h"
-#include "ui/service/menu_painter.h"
+#include "ui/print/menu_painter.h"
 
 #include <QBuffer>
 #include <QPageLayout>

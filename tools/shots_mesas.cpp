@@ -6,7 +6,7 @@
 #include "ui/frame/app.h"
 #include "ui/service/cierre_mesa.h"
 #include "ui/service/cierre_mesa_state.h"
-#include "ui/service/document_painter.h"
+#include "ui/print/document_painter.h"
 #include "ui/service/mesas.h"
 
 #include <QScrollArea>

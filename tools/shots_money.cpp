@@ -9,8 +9,8 @@
 #include "ui/reports/charts.h"
 #include "ui/reports/reportes.h"
 #include "ui/reports/seccion_metas.h"
-#include "ui/service/document_painter.h"
-#include "ui/service/documento.h"
+#include "ui/print/document_painter.h"
+#include "print/documento.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "documento.h"
+#include "print/documento.h"
 
 #include "model/catalogs.h"
 #include "model/clock.h"

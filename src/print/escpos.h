@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/service/documento.h"
+#include "print/documento.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "menu_imprimible.h"
+#include "print/menu_imprimible.h"
 
 #include "model/money.h"
 

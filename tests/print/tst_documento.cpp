@@ -1,5 +1,5 @@
 #include "model/clock.h"
-#include "ui/service/documento.h"
+#include "print/documento.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "menu_fixture.h"
 #include "ui/menu/menu_builder_state.h"
-#include "ui/service/menu_imprimible.h"
+#include "print/menu_imprimible.h"
 
 #include <QTest>
 

@@ -14,7 +14,7 @@
 #include "ui/frame/pin_card.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "model/records/devolucion.h"
 #include "model/records/lista.h"
 #include "model/records/venta.h"
-#include "ui/service/documento.h"
+#include "print/documento.h"
 
 #include <QDate>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "screens.h"
 #include "theme.h"
 #include "ui/service/comanda.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 #include "widgets.h"
 
 #include <QApplication>

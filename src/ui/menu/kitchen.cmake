@@ -3,7 +3,6 @@ target_sources(kelu_core PRIVATE
     ui/menu/compras_state.h ui/menu/compras_state.cpp
     ui/menu/precios_state.h ui/menu/precios_state.cpp
     ui/menu/menu_builder_state.h ui/menu/menu_builder_state.cpp
-    ui/service/menu_imprimible.h ui/service/menu_imprimible.cpp
 )
 target_sources(kelu_gui PRIVATE
     ui/menu/kitchen_screens.cpp
@@ -13,5 +12,4 @@ target_sources(kelu_gui PRIVATE
     ui/menu/precios.h ui/menu/precios.cpp
     ui/menu/menu_ticks.h ui/menu/menu_ticks.cpp
     ui/menu/menu_builder.h ui/menu/menu_builder.cpp
-    ui/service/menu_painter.h ui/service/menu_painter.cpp
 )

@@ -4,7 +4,7 @@
 #include "ui/frame/app.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

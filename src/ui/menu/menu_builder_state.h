@@ -3,7 +3,7 @@
 #include "model/records/lista.h"
 #include "model/records/plato.h"
 #include "model/records/settings.h"
-#include "ui/service/menu_imprimible.h"
+#include "print/menu_imprimible.h"
 
 #include <QList>
 #include <QSet>

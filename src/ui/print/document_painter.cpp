@@ -1,6 +1,6 @@
-#include "document_painter.h"
+#include "ui/print/document_painter.h"
 
-#include "print_text.h"
+#include "ui/print/print_text.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

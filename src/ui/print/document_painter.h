@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documento.h"
+#include "print/documento.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,6 +1,6 @@
-#include "menu_painter.h"
+#include "ui/print/menu_painter.h"
 
-#include "print_text.h"
+#include "ui/print/print_text.h"
 #include "ui/frame/theme.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menu_imprimible.h"
+#include "print/menu_imprimible.h"
 
 #include <QImage>
 #include <QList>

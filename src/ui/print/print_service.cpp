@@ -1,7 +1,7 @@
-#include "print_service.h"
+#include "ui/print/print_service.h"
 
-#include "document_painter.h"
-#include "menu_painter.h"
+#include "ui/print/document_painter.h"
+#include "ui/print/menu_painter.h"
 #include "ui/frame/overlay.h"
 #include "ui/frame/widgets.h"
 

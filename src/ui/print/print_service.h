@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documento.h"
-#include "menu_imprimible.h"
+#include "print/documento.h"
+#include "print/menu_imprimible.h"
 
 #include <QObject>
 #include <QTimer>

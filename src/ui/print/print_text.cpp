@@ -1,4 +1,4 @@
-#include "print_text.h"
+#include "ui/print/print_text.h"
 
 #include "ui/frame/theme.h"
 

@@ -9,7 +9,7 @@
 #include "ui/frame/app_data.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

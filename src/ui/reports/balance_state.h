@@ -3,7 +3,7 @@
 #include "model/records/devolucion.h"
 #include "model/records/lista.h"
 #include "model/records/venta.h"
-#include "ui/service/documento.h"
+#include "print/documento.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "model/bcv.h"
 #include "model/catalogs.h"
 #include "model/money.h"
-#include "print_service.h"
+#include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/number_field.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documento.h"
+#include "print/documento.h"
 #include "model/records/devolucion.h"
 #include "model/records/ingrediente.h"
 #include "model/records/lista.h"

@@ -6,7 +6,7 @@
 #include "model/recipe.h"
 #include "metodo_pago.h"
 #include "pick_grid.h"
-#include "print_service.h"
+#include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/overlay.h"

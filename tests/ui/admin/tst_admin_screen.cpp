@@ -11,7 +11,7 @@
 #include "ui/frame/pin.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "ui/menu/compras.h"
 #include "ui/menu/picker_state.h"
 #include "ui/service/comanda.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "ui/menu/menu_builder.h"
 #include "ui/menu/menu_ticks.h"
 #include "ui/menu/precios.h"
-#include "ui/service/menu_painter.h"
-#include "ui/service/print_service.h"
+#include "ui/print/menu_painter.h"
+#include "ui/print/print_service.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 #include "ui/frame/theme.h"
 #include "ui/menu/menu_builder_state.h"
 #include "ui/service/comanda.h"
-#include "ui/service/document_painter.h"
-#include "ui/service/menu_painter.h"
+#include "ui/print/document_painter.h"
+#include "ui/print/menu_painter.h"
 #include "ui/service/pick_grid.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QAction>
 #include <QFileInfo>

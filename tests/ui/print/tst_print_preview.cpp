@@ -1,6 +1,6 @@
 #include "host/translations.h"
 #include "ui/frame/theme.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QAction>
 #include <QApplication>

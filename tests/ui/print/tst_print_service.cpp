@@ -1,5 +1,5 @@
-#include "ui/service/document_painter.h"
-#include "ui/service/print_service.h"
+#include "ui/print/document_painter.h"
+#include "ui/print/print_service.h"
 
 #include <QBuffer>
 #include <QFile>

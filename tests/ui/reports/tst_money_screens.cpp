@@ -9,7 +9,7 @@
 #include "ui/reports/report_views.h"
 #include "ui/reports/reportes.h"
 #include "ui/reports/seccion_metas.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QDir>
 #include <QFile>

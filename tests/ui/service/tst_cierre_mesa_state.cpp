@@ -1,7 +1,7 @@
 #include "../menu/menu_fixture.h"
 #include "model/clock.h"
 #include "ui/service/cierre_mesa_state.h"
-#include "ui/service/documento.h"
+#include "print/documento.h"
 #include "ui/service/mesas_state.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "ui/frame/icons.h"
 #include "ui/service/comanda.h"
 #include "ui/service/pick_grid.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QLabel>
 #include <QPointer>

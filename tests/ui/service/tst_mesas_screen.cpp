@@ -10,7 +10,7 @@
 #include "ui/service/mesa_grid.h"
 #include "ui/service/mesas.h"
 #include "ui/service/pick_grid.h"
-#include "ui/service/print_service.h"
+#include "ui/print/print_service.h"
 
 #include <QLabel>
 #include <QLineEdit>
