@@ -1,4 +1,4 @@
-#include "menu_fixture.h"
+#include "../ui/menu/menu_fixture.h"
 #include "ui/menu/menu_builder_state.h"
 #include "print/menu_imprimible.h"
 

@@ -149,13 +149,9 @@ bool DocumentPainter::print(QPagedPaintDevice& device) const
                        QPageLayout::Portrait, QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter);
     device.setPageLayout(layout);
     QPainter p;
-    if (!p.begin(&device))
-        return false;
     // Tenths of a millimetre from the top left of the printable area.
-    const qreal dotsPerTenth = device.logicalDpiX() / 254.0;
-    p.scale(dotsPerTenth, device.logicalDpiY() / 254.0);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!print::beginPage(p, device, 254.0))
+        return false;
     paint(p);
     return p.end();
 }
@@ -163,9 +159,7 @@ bool DocumentPainter::print(QPagedPaintDevice& device) const
 bool DocumentPainter::writePdf(const QString& path) const
 {
     QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(m_doc.titulo);
-    writer.setCreator(QStringLiteral("KELU"));
+    print::setUpPdf(writer, m_doc.titulo);
     return print(writer);
 }
 

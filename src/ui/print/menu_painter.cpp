@@ -283,12 +283,9 @@ bool MenuPainter::print(const MenuImprimible& doc, QPagedPaintDevice& device)
     device.setPageLayout(paper);
     const MenuPainter painter(doc, device.pageLayout().paintRect(QPageLayout::Millimeter).size() * PX_PER_MM);
     QPainter p;
-    if (!p.begin(&device))
-        return false;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     // CSS pixels from the top left of the printable area.
-    p.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
+    if (!print::beginPage(p, device, 96.0))
+        return false;
     for (int i = 0; i < painter.pageCount(); ++i) {
         if (i > 0)
             device.newPage();
@@ -300,9 +297,7 @@ bool MenuPainter::print(const MenuImprimible& doc, QPagedPaintDevice& device)
 bool MenuPainter::writePdf(const MenuImprimible& doc, const QString& path, const QPageLayout& paper)
 {
     QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(doc.titulo);
-    writer.setCreator(QStringLiteral("KELU"));
+    print::setUpPdf(writer, doc.titulo);
     writer.setPageLayout(paper);
     return print(doc, writer);
 }

@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
@@ -110,6 +112,23 @@ qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin)
     layout.endLayout();
     draw(p, layout, origin);
     return l.isValid() ? l.naturalTextWidth() : 0;
+}
+
+void setUpPdf(QPdfWriter& writer, const QString& title)
+{
+    writer.setResolution(600);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("KELU"));
+}
+
+bool beginPage(QPainter& p, QPagedPaintDevice& device, qreal unitsPerInch)
+{
+    if (!p.begin(&device))
+        return false;
+    p.scale(device.logicalDpiX() / unitsPerInch, device.logicalDpiY() / unitsPerInch);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    return true;
 }
 
 } // namespace kelu::print

@@ -4,7 +4,9 @@
 #include <QPointF>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QTextLayout;
 
 namespace kelu::print {
@@ -22,5 +24,11 @@ qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origi
 qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin);
 // Paints a laid-out text at origin, its emoji as pictures.
 void draw(QPainter& p, const QTextLayout& layout, QPointF origin);
+
+// A PDF at print resolution, titled, made by KELU.
+void setUpPdf(QPdfWriter& writer, const QString& title);
+// Begins painting on the device's printable area in units of which unitsPerInch make an inch
+// (254: tenths of a millimetre; 96: CSS pixels).
+bool beginPage(QPainter& p, QPagedPaintDevice& device, qreal unitsPerInch);
 
 } // namespace kelu::print
