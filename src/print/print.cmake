@@ -16,4 +16,5 @@ target_sources(kelu_gui PRIVATE
     ui/print/document_painter.h ui/print/document_painter.cpp
     ui/print/menu_painter.h ui/print/menu_painter.cpp
     ui/print/print_service.h ui/print/print_service.cpp
+    ui/print/system_printer.h ui/print/system_printer.cpp
 )

@@ -1,0 +1,83 @@
+#include "ui/print/system_printer.h"
+
+#include "ui/print/document_painter.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+namespace kelu {
+
+namespace {
+
+// Qt loads the system's printing plugin on first use without a lock; the screen's thread and the
+// printer's may both be first, so the first use is made once, whichever thread comes.
+void loadPrintSupport()
+{
+    static const bool loaded = [] {
+        QPrinterInfo::defaultPrinterName();
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+// Runs only on the printer's own thread: the wait for the system is nobody's.
+QString printNow(const QString& name, const Documento& doc, int copies)
+{
+    loadPrintSupport();
+    const QPrinterInfo info = name.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(name);
+    if (info.isNull()) return QStringLiteral("la impresora no está disponible");
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+        return QStringLiteral("la impresora está detenida o tiene un error");
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
+    if (!printer.isValid()) return QStringLiteral("la impresora no está disponible");
+    printer.setDocName(doc.titulo);
+    printer.setCreator(QStringLiteral("KELU"));
+    printer.setCopyCount(std::clamp(copies, 1, 99));
+    if (!DocumentPainter(doc).print(printer) || printer.printerState() == QPrinter::Error ||
+        printer.printerState() == QPrinter::Aborted)
+        return QStringLiteral("el sistema no aceptó el documento");
+    return {};
+}
+
+} // namespace
+
+SystemPrinter::SystemPrinter(QObject* parent) : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("kelu-impresora-sistema"));
+    m_worker = new QObject; // deleted on its own thread when the thread ends
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+SystemPrinter::~SystemPrinter()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QStringList SystemPrinter::printers()
+{
+    loadPrintSupport();
+    return QPrinterInfo::availablePrinterNames();
+}
+
+quint64 SystemPrinter::send(const QString& printerName, const Documento& doc, int copies)
+{
+    const quint64 job = ++m_next;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, job, name = printerName, doc, copies] {
+            const QString reason = printNow(name, doc, copies);
+            QMetaObject::invokeMethod(
+                this, [this, job, reason] { emit sent(job, reason); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return job;
+}
+
+} // namespace kelu
