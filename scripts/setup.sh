@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libbenchmark-dev
   fonts-noto-color-emoji qt6-translations-l10n ccache
   poppler-utils
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,6 +9,89 @@ export CCACHE_NOHASHDIR=true
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+
+# A CUPS queue that writes PDFs, for the test that prints straight to a system printer. It runs on a
+# scheduler of its own (config, spool and socket in a temporary folder; the system's CUPS is left
+# alone) and only where cupsd and the cups-pdf backend are installed and we are root (the backend
+# runs as root and reads its settings from /etc/cups). Anything missing: the test skips, never fails.
+CUPS_DIR=""
+CUPS_PID=""
+CUPS_PDF_CONF=""
+CUPS_WHY=""
+stop_cups() {
+    if [ -n "$CUPS_PID" ]; then
+        kill "$CUPS_PID" 2>/dev/null || true
+        wait "$CUPS_PID" 2>/dev/null || true
+        CUPS_PID=""
+    fi
+    if [ -n "$CUPS_PDF_CONF" ]; then rm -f "$CUPS_PDF_CONF"; CUPS_PDF_CONF=""; fi
+    if [ -n "$CUPS_DIR" ]; then rm -rf "$CUPS_DIR"; CUPS_DIR=""; fi
+}
+trap stop_cups EXIT
+start_cups() {
+    local backend=/usr/lib/cups/backend/cups-pdf ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+    if [ "$(id -u)" -ne 0 ]; then CUPS_WHY="not root"; return 1; fi
+    if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then CUPS_WHY="cupsd is not installed"; return 1; fi
+    if [ ! -x "$backend" ] || [ ! -f "$ppd" ] || [ ! -d /etc/cups ]; then CUPS_WHY="cups-pdf is not installed"; return 1; fi
+    CUPS_DIR=$(mktemp -d /tmp/kelu-cups.XXXXXX) || { CUPS_WHY="no temporary folder"; return 1; }
+    # Filters run as the lp user: the folders must be open to it.
+    chmod 755 "$CUPS_DIR"
+    mkdir -p "$CUPS_DIR"/{spool/tmp,cache,state,log,pdf,pdf-spool}
+    chmod 1777 "$CUPS_DIR/pdf" "$CUPS_DIR/pdf-spool"
+    cat >"$CUPS_DIR/cups-files.conf" <<CONF
+ServerRoot $CUPS_DIR
+RequestRoot $CUPS_DIR/spool
+TempDir $CUPS_DIR/spool/tmp
+CacheDir $CUPS_DIR/cache
+StateDir $CUPS_DIR/state
+AccessLog $CUPS_DIR/log/access_log
+ErrorLog $CUPS_DIR/log/error_log
+PageLog $CUPS_DIR/log/page_log
+SystemGroup root
+CONF
+    cat >"$CUPS_DIR/cupsd.conf" <<CONF
+Listen $CUPS_DIR/cups.sock
+Browsing Off
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+    # cups-pdf reads /etc/cups/cups-pdf-NAME.conf for a queue whose address is cups-pdf:/NAME; a
+    # name of this run's own keeps the system's queues and settings untouched.
+    local name
+    name="kelu-test-${CUPS_DIR##*.}"
+    CUPS_PDF_CONF="/etc/cups/cups-pdf-$name.conf"
+    cat >"$CUPS_PDF_CONF" <<CONF || { CUPS_WHY="$CUPS_PDF_CONF cannot be written"; return 1; }
+Out $CUPS_DIR/pdf
+AnonDirName $CUPS_DIR/pdf
+Spool $CUPS_DIR/pdf-spool
+GSTmp $CUPS_DIR/pdf-spool
+Log $CUPS_DIR/log
+CONF
+    cupsd -f -c "$CUPS_DIR/cupsd.conf" -s "$CUPS_DIR/cups-files.conf" >"$CUPS_DIR/log/cupsd.out" 2>&1 &
+    CUPS_PID=$!
+    local i
+    for i in $(seq 1 50); do
+        [ -S "$CUPS_DIR/cups.sock" ] && timeout 5 lpstat -h "$CUPS_DIR/cups.sock" -r >/dev/null 2>&1 && break
+        kill -0 "$CUPS_PID" 2>/dev/null || { CUPS_WHY="cupsd stopped: $(tail -n 3 "$CUPS_DIR/log/cupsd.out")"; return 1; }
+        sleep 0.2
+    done
+    timeout 5 lpstat -h "$CUPS_DIR/cups.sock" -r >/dev/null 2>&1 || { CUPS_WHY="cupsd did not answer"; return 1; }
+    # cairo turns the PDF into PostScript with the fonts' Unicode maps; Ghostscript's default step
+    # drops them and the written PDF reads as symbols, whatever was printed.
+    timeout 20 lpadmin -h "$CUPS_DIR/cups.sock" -p KELU_PDF -v "cups-pdf:/$name" -P "$ppd" \
+        -o pdftops-renderer-default=pdftocairo -E 2>/dev/null || { CUPS_WHY="the queue could not be added"; return 1; }
+}
+if start_cups; then
+    export KELU_TEST_CUPS_SERVER="$CUPS_DIR/cups.sock" KELU_TEST_CUPS_QUEUE=KELU_PDF KELU_TEST_CUPS_PDF_DIR="$CUPS_DIR/pdf"
+    echo "CUPS PDF queue KELU_PDF ready for the system printer test."
+else
+    echo "No CUPS PDF queue ($CUPS_WHY): the system printer test skips."
+    stop_cups
+fi
 ctest --test-dir build --output-on-failure -j2
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELU_SANITIZE=ON -DKELU_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$(nproc)"

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -62,6 +63,13 @@ class TstSystemPrinter : public QObject
     Q_OBJECT
 
   private slots:
+    // The test script's own scheduler, where it set one up, before anything asks CUPS.
+    void initTestCase()
+    {
+        if (const QByteArray server = qgetenv("KELU_TEST_CUPS_SERVER"); !server.isEmpty())
+            qputenv("CUPS_SERVER", server);
+    }
+
     void unknownPrinterIsReported_data()
     {
         QTest::addColumn<QString>("name");
@@ -135,6 +143,35 @@ class TstSystemPrinter : public QObject
             QVERIFY2(text.contains(QString::fromUtf8(word)),
                      qPrintable(QString::fromUtf8(word) + u" in:\n" + text));
         QVERIFY(shownDialogs().isEmpty());
+    }
+
+    // A queue the system holds stopped is told as such, and printing there starts again once it
+    // is let go.
+    void stoppedQueueIsReported()
+    {
+        const QString queue = qEnvironmentVariable("KELU_TEST_CUPS_QUEUE");
+        const QString server = qEnvironmentVariable("KELU_TEST_CUPS_SERVER");
+        if (queue.isEmpty() || server.isEmpty())
+            QSKIP("No CUPS PDF queue: scripts/test.sh sets one up where cupsd and cups-pdf are installed");
+        const auto cups = [&](const char* tool) {
+            return QProcess::execute(
+                QStandardPaths::findExecutable(QString::fromLatin1(tool),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")}),
+                {QStringLiteral("-h"), server, queue});
+        };
+        QCOMPARE(cups("cupsdisable"), 0);
+        const auto enable = qScopeGuard([&] { cups("cupsenable"); });
+
+        SystemPrinter printer;
+        QSignalSpy spy(&printer, &SystemPrinter::sent);
+        printer.send(queue, recibo());
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, kWaitMs);
+        QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("la impresora está detenida o tiene un error"));
+
+        QCOMPARE(cups("cupsenable"), 0);
+        printer.send(queue, recibo());
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, kWaitMs);
+        QCOMPARE(spy.at(1).at(1).toString(), QString());
     }
 };
 
