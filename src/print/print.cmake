@@ -6,6 +6,7 @@ target_sources(kelu_core PRIVATE
     print/escpos.h print/escpos.cpp
     print/impresoras.h print/impresoras.cpp
     print/network_printer.h print/network_printer.cpp
+    print/prueba.h print/prueba.cpp
 )
 # Only the printer code sees QtNetwork: the rest of the program and its tests keep their flags.
 target_link_libraries(kelu_core PRIVATE Qt6::Network)

@@ -4,8 +4,10 @@
 #include "borrar_card.h"
 #include "cargos.h"
 #include "cierre_view.h"
+#include "impresoras_card.h"
 #include "model/clock.h"
 #include "perfil_card.h"
+#include "print/prueba.h"
 #include "respaldo_card.h"
 #include "ui/frame/app.h"
 #include "ui/frame/bcv_editor.h"
@@ -60,6 +62,7 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     box->addWidget(section(QStringLiteral("Empaque para llevar"), new EmpaqueCard(m_app.data(), this)));
     box->addWidget(section(QStringLiteral("Tasa de cambio"), tasa()));
     box->addWidget(section(QStringLiteral("Datos del recibo"), new PerfilCard(m_app, m_narrow, this)));
+    box->addWidget(section(QStringLiteral("Impresoras"), impresoras()));
     box->addWidget(section(QStringLiteral("Copia de seguridad"), respaldo()));
     box->addWidget(section(QStringLiteral("Datos del negocio"), new BorrarCard(m_app, this)));
     box->addStretch();
@@ -217,6 +220,17 @@ QWidget* Admin::tasa()
         card->body()->addLayout(row);
     }
     return card;
+}
+
+QWidget* Admin::impresoras()
+{
+    // The test page goes through the print service with the business data of the moment it is pressed.
+    return new ImpresorasCard(
+        m_app.data(), m_narrow,
+        [this](Rol rol, const Destino&) {
+            m_app.print().imprimir(documentoPrueba(m_app.data().perfil.value(), rol, Clock::now()));
+        },
+        this);
 }
 
 QWidget* Admin::respaldo()

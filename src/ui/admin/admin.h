@@ -16,7 +16,7 @@ class CierreCard;
 class CierreDialog;
 
 // The owner's page: security, tables, the day's closing, charges, packaging, the rate, the
-// receipt's business data, backups and the data reset. Every edit is stored at once.
+// receipt's business data, the printers, backups and the data reset. Every edit is stored at once.
 class Admin : public QWidget
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ private:
     QWidget* seguridad();
     QWidget* mesasCard();
     QWidget* tasa();
+    QWidget* impresoras();
     QWidget* respaldo();
     void refreshMesas();
     void refreshCierre();

@@ -151,9 +151,27 @@ private slots:
                 titles << l->text();
         QCOMPARE(titles, (QStringList{"SEGURIDAD · CLAVE DE ACCESO", "MESAS DEL LOCAL", "CIERRE DEL DÍA",
                                       "IMPUESTOS Y CARGOS", "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO",
-                                      "DATOS DEL RECIBO", "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
+                                      "DATOS DEL RECIBO", "IMPRESORAS", "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("seguridadLabel"))->text().contains(QStringLiteral("<b>0735</b>")));
         QVERIFY(f->find(QStringLiteral("respaldoCard")));
+    }
+
+    // "Imprimir prueba" prints the short test page, with the business name of the moment.
+    void pruebaPrintsTheTestPage()
+    {
+        f->start();
+        QList<Documento> printed;
+        f->app().print().setBackend([&](const Documento& doc) { printed << doc; });
+        f->openAdmin();
+        Perfil perfil;
+        perfil.nombre = QStringLiteral("Doña Rosa");
+        f->app().data().perfil.set(perfil);
+        f->click(f->find<QPushButton>(QStringLiteral("cocinaPruebaButton")));
+        QTRY_COMPARE(printed.size(), 1);
+        const QStringList lines = printed[0].text();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"Doña Rosa", "Prueba de impresión"}));
+        for (const char* line : {"[ Cocina ]", "15/1/2024 · 21:05", "Pabellón, ñame, café"})
+            QVERIFY2(lines.contains(QString::fromUtf8(line)), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void tableCounter()
