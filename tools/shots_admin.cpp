@@ -1,11 +1,17 @@
 #include "shots.h"
 
 #include "host/main_window.h"
+#include "model/clock.h"
+#include "print/prueba.h"
 #include "ui/admin/admin.h"
+#include "ui/admin/impresoras_card.h"
 #include "ui/admin/logo.h"
 #include "ui/frame/app.h"
+#include "ui/print/document_painter.h"
 
 #include <QBuffer>
+#include <QLineEdit>
+#include <QTest>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -66,10 +72,43 @@ void admin(const Context& c)
     const Perfil before = perfil;
     perfil.logo = sampleLogo();
     c.app.data().perfil.set(perfil);
+    // Printers as a restaurant sets them: receipts on the till's printer, the kitchen on the network.
+    const ImpresorasCfg impresorasBefore = c.app.data().impresoras.value();
+    ImpresorasCard::setPrinterLister([] { return QStringList{QStringLiteral("Caja"), QStringLiteral("PDF")}; });
+    ImpresorasCfg printers;
+    printers.recibos = {Destino::Tipo::sistema, QStringLiteral("Caja"), {}, 9100, Papel::mm80};
+    printers.cocina = {Destino::Tipo::red, {}, QStringLiteral("192.168.1.50"), 9100, Papel::mm58};
+    printers.barra = {Destino::Tipo::red, {}, QStringLiteral("192.168.1.51"), 9100, Papel::mm80};
+    printers.categorias[QStringLiteral("Bebidas")] = Rol::barra;
+    printers.abrirGaveta = true;
+    c.app.data().impresoras.set(printers);
     c.app.lock().open();
     c.app.go(QStringLiteral("home"));
     c.app.go(QStringLiteral("admin"));
     saveWhole(c, QStringLiteral("admin"));
+
+    // The printers' section, with a port typed wrong for the bar.
+    if (auto* puerto = c.app.findChild<QLineEdit*>(QStringLiteral("barraPuertoEdit"))) {
+        puerto->selectAll();
+        QTest::keyClicks(puerto, QStringLiteral("0"));
+    }
+    settle();
+    if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+        if (auto* card = c.app.findChild<QWidget*>(QStringLiteral("impresorasCard")))
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    c.save(&c.window, QStringLiteral("admin-impresoras"));
+    if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+        if (auto* block = c.app.findChild<QWidget*>(QStringLiteral("barraBlock")))
+            scroll->verticalScrollBar()->setValue(block->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    c.save(&c.window, QStringLiteral("admin-impresoras-barra"));
+    if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+        if (auto* block = c.app.findChild<QWidget*>(QStringLiteral("rutasBlock")))
+            scroll->verticalScrollBar()->setValue(block->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    c.save(&c.window, QStringLiteral("admin-impresoras-opciones"));
+    if (c.theme == QLatin1String("dark") && !c.narrow)
+        DocumentPainter(documentoPrueba(perfil, Rol::cocina, Clock::now()))
+            .image()
+            .save(g_out + QStringLiteral("/doc-prueba.png"));
 
     auto* screen = qobject_cast<Admin*>(c.app.screenWidget());
     screen->cerrarDia();
@@ -87,6 +126,8 @@ void admin(const Context& c)
     c.save(&c.window, QStringLiteral("admin-borrar"));
 
     c.app.data().perfil.set(before);
+    c.app.data().impresoras.set(impresorasBefore);
+    ImpresorasCard::setPrinterLister({});
     c.app.go(QStringLiteral("home"));
     c.app.lock().bloquear();
 }
