@@ -7,12 +7,9 @@ Documento documentoPrueba(const Perfil& perfil, Rol rol, const QDateTime& now)
     Documento doc;
     doc.logo = perfil.logo;
     doc.nombre = perfil.nombre.isEmpty() ? QStringLiteral("KELU") : perfil.nombre;
-    if (!perfil.rif.isEmpty())
-        doc.datos << QStringLiteral("RIF: ") + perfil.rif;
-    if (!perfil.dir.isEmpty())
-        doc.datos << perfil.dir;
-    if (!perfil.tel.isEmpty())
-        doc.datos << perfil.tel;
+    if (!perfil.rif.isEmpty()) doc.datos << QStringLiteral("RIF: ") + perfil.rif;
+    if (!perfil.dir.isEmpty()) doc.datos << perfil.dir;
+    if (!perfil.tel.isEmpty()) doc.datos << perfil.tel;
     doc.titulo = QStringLiteral("Prueba de impresión");
     doc.footer = QStringLiteral("Hecho con KELU");
 

@@ -68,8 +68,7 @@ QFrame* rule(QWidget* parent)
 
 void choose(QPushButton* b, bool chosen)
 {
-    if (b->property("chosen").toBool() == chosen)
-        return;
+    if (b->property("chosen").toBool() == chosen) return;
     b->setProperty("chosen", chosen);
     repolish(b);
 }
@@ -98,13 +97,15 @@ void ImpresorasCard::setPrinterLister(Lister l)
 }
 
 ImpresorasCard::ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidget* parent)
-    : Card(parent), m_data(data), m_probar(std::move(probar)), m_state(data.impresoras.value(), systemPrinters())
+    : Card(parent), m_data(data), m_probar(std::move(probar)),
+      m_state(data.impresoras.value(), systemPrinters())
 {
     setObjectName(QStringLiteral("impresorasCard"));
     body()->setSpacing(14);
-    auto* intro = label(QStringLiteral("Elige una vez dónde imprime cada cosa. <b>Preguntar cada vez</b> abre la "
-                                       "vista previa y el diálogo de impresión, como hasta ahora."),
-                        "body", this);
+    auto* intro =
+        label(QStringLiteral("Elige una vez dónde imprime cada cosa. <b>Preguntar cada vez</b> abre la "
+                             "vista previa y el diálogo de impresión, como hasta ahora."),
+              "body", this);
     intro->setTextFormat(Qt::RichText);
     body()->addWidget(intro);
     for (const Rol rol : ImpresorasState::ROLES) {
@@ -245,8 +246,7 @@ QWidget* ImpresorasCard::rolBlock(Rol rol, bool narrow)
     });
     connect(w.prueba, &QPushButton::clicked, this, [this, rol] {
         // The same test as the button's state: nothing is sent to fields that cannot be used.
-        if (m_state.listo(rol) && m_probar)
-            m_probar(rol, m_state.destino(rol));
+        if (m_state.listo(rol) && m_probar) m_probar(rol, m_state.destino(rol));
     });
     refreshRol(rol);
     return block;
@@ -283,9 +283,10 @@ QWidget* ImpresorasCard::rutas(bool narrow)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
     box->addWidget(label(QStringLiteral("Cocina o barra"), "strong", w));
-    box->addWidget(label(QStringLiteral("A dónde va cada categoría del menú. Lo que va a la barra sale en la impresora "
-                                        "de «Barra», con la misma cabecera que la comanda de cocina."),
-                         "hint", w));
+    box->addWidget(
+        label(QStringLiteral("A dónde va cada categoría del menú. Lo que va a la barra sale en la impresora "
+                             "de «Barra», con la misma cabecera que la comanda de cocina."),
+              "hint", w));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(6);
@@ -338,10 +339,11 @@ QWidget* ImpresorasCard::opciones()
         box->addLayout(row);
         return t;
     };
-    m_gaveta = toggleRow(QStringLiteral("Abrir gaveta al cobrar en efectivo"),
-                         QStringLiteral("La gaveta conectada a la impresora de recibos se abre con cada cobro en "
-                                        "efectivo."),
-                         "gavetaToggle");
+    m_gaveta =
+        toggleRow(QStringLiteral("Abrir gaveta al cobrar en efectivo"),
+                  QStringLiteral("La gaveta conectada a la impresora de recibos se abre con cada cobro en "
+                                 "efectivo."),
+                  "gavetaToggle");
     auto* copias = settingRow(QStringLiteral("Copias del recibo"),
                               QStringLiteral("Cuántos recibos salen en cada cobro."), w);
     copias->setSpacing(6);
@@ -357,13 +359,15 @@ QWidget* ImpresorasCard::opciones()
         });
     }
     box->addLayout(copias);
-    m_recibo = toggleRow(QStringLiteral("Imprimir el recibo al cobrar"),
-                         QStringLiteral("Sale solo, sin tocar «Imprimir recibo», en cuanto la venta queda cobrada."),
-                         "reciboAlCobrarToggle");
-    m_cocina = toggleRow(QStringLiteral("Enviar a cocina al agregar"),
-                         QStringLiteral("Las comandas de cocina y barra salen al agregar platos a una mesa, o al "
-                                        "cobrar un pedido para llevar o delivery."),
-                         "cocinaAlAgregarToggle");
+    m_recibo =
+        toggleRow(QStringLiteral("Imprimir el recibo al cobrar"),
+                  QStringLiteral("Sale solo, sin tocar «Imprimir recibo», en cuanto la venta queda cobrada."),
+                  "reciboAlCobrarToggle");
+    m_cocina =
+        toggleRow(QStringLiteral("Enviar a cocina al agregar"),
+                  QStringLiteral("Las comandas de cocina y barra salen al agregar platos a una mesa, o al "
+                                 "cobrar un pedido para llevar o delivery."),
+                  "cocinaAlAgregarToggle");
 
     connect(m_gaveta, &Toggle::clicked, this, [this](bool on) {
         guardar(m_state.gaveta(on));
@@ -383,8 +387,7 @@ QWidget* ImpresorasCard::opciones()
 
 void ImpresorasCard::guardar(bool changed)
 {
-    if (changed)
-        m_data.impresoras.set(m_state.cfg());
+    if (changed) m_data.impresoras.set(m_state.cfg());
 }
 
 void ImpresorasCard::refreshRol(Rol rol)
@@ -394,8 +397,7 @@ void ImpresorasCard::refreshRol(Rol rol)
     int index = 0;
     for (int i = 0; i < w.combo->count(); ++i) {
         const QVariant tipo = w.combo->itemData(i, TIPO);
-        if (!tipo.isValid() || tipo.toInt() != static_cast<int>(c.tipo))
-            continue;
+        if (!tipo.isValid() || tipo.toInt() != static_cast<int>(c.tipo)) continue;
         if (c.tipo != Destino::Tipo::sistema || w.combo->itemData(i, NOMBRE).toString() == c.impresora) {
             index = i;
             break;
@@ -411,8 +413,7 @@ void ImpresorasCard::refreshRol(Rol rol)
     markInvalid(w.puerto, !c.errorPuerto.isEmpty());
     QStringList errors;
     for (const QString& e : {c.errorHost, c.errorPuerto})
-        if (!e.isEmpty())
-            errors << e;
+        if (!e.isEmpty()) errors << e;
     w.error->setText(errors.join(QLatin1Char('\n')));
     w.error->setVisible(!errors.isEmpty());
 
@@ -427,8 +428,9 @@ void ImpresorasCard::refreshRol(Rol rol)
                    : QStringLiteral("Esta impresora no está instalada ahora en este equipo; elige otra.");
         break;
     case Destino::Tipo::red:
-        modo = QStringLiteral("Impresora térmica ESC/POS en la red, casi siempre en el puerto 9100. Imprime sin "
-                              "diálogo.");
+        modo =
+            QStringLiteral("Impresora térmica ESC/POS en la red, casi siempre en el puerto 9100. Imprime sin "
+                           "diálogo.");
         break;
     }
     w.modo->setText(modo);

@@ -19,7 +19,7 @@ class Toggle;
 class ImpresorasCard : public Card
 {
     Q_OBJECT
-public:
+  public:
     // "Imprimir prueba": the role and its destination as the fields show it.
     using Probar = std::function<void(Rol, const Destino&)>;
     ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidget* parent = nullptr);
@@ -30,7 +30,7 @@ public:
 
     const ImpresorasState& state() const { return m_state; }
 
-private:
+  private:
     struct RolWidgets
     {
         QComboBox* combo = nullptr;

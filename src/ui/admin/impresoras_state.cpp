@@ -24,8 +24,7 @@ QStringList ImpresorasState::impresoras() const
     QStringList out = m_sistema;
     for (const Rol rol : ROLES) {
         const Destino& d = m_cfg.destino(rol);
-        if (d.tipo == Destino::Tipo::sistema && !out.contains(d.impresora))
-            out << d.impresora;
+        if (d.tipo == Destino::Tipo::sistema && !out.contains(d.impresora)) out << d.impresora;
     }
     return out;
 }
@@ -62,8 +61,7 @@ bool ImpresorasState::host(Rol rol, const QString& text)
 {
     Campos& c = m_campos[index(rol)];
     c.host = text;
-    if (c.tipo == Destino::Tipo::red)
-        c.errorHost = validarHost(text);
+    if (c.tipo == Destino::Tipo::red) c.errorHost = validarHost(text);
     return aplicar(rol);
 }
 
@@ -71,8 +69,7 @@ bool ImpresorasState::puerto(Rol rol, const QString& text)
 {
     Campos& c = m_campos[index(rol)];
     c.puerto = text;
-    if (c.tipo == Destino::Tipo::red)
-        c.errorPuerto = validarPuerto(text);
+    if (c.tipo == Destino::Tipo::red) c.errorPuerto = validarPuerto(text);
     return aplicar(rol);
 }
 
@@ -101,21 +98,17 @@ Destino ImpresorasState::destino(Rol rol) const
     const Campos& c = campos(rol);
     Destino d = m_cfg.destino(rol);
     d.tipo = c.tipo;
-    if (c.tipo == Destino::Tipo::sistema)
-        d.impresora = c.impresora;
+    if (c.tipo == Destino::Tipo::sistema) d.impresora = c.impresora;
     // What cannot be read keeps the last good value, so switching away and back loses nothing typed well.
-    if (validarHost(c.host).isEmpty())
-        d.host = c.host.trimmed();
-    if (validarPuerto(c.puerto).isEmpty())
-        d.puerto = c.puerto.trimmed().toInt();
+    if (validarHost(c.host).isEmpty()) d.host = c.host.trimmed();
+    if (validarPuerto(c.puerto).isEmpty()) d.puerto = c.puerto.trimmed().toInt();
     d.papel = c.papel;
     return d;
 }
 
 bool ImpresorasState::aplicar(Rol rol)
 {
-    if (!listo(rol))
-        return false;
+    if (!listo(rol)) return false;
     ImpresorasCfg next = m_cfg;
     next.destino(rol) = destino(rol);
     return cambiar(std::move(next));
@@ -124,8 +117,7 @@ bool ImpresorasState::aplicar(Rol rol)
 bool ImpresorasState::cambiar(ImpresorasCfg next)
 {
     // An unchanged setting is not written, so the key stays absent until the owner really sets something.
-    if (next == m_cfg)
-        return false;
+    if (next == m_cfg) return false;
     m_cfg = std::move(next);
     return true;
 }
@@ -149,8 +141,7 @@ bool ImpresorasState::gaveta(bool on)
 
 bool ImpresorasState::copias(int n)
 {
-    if (n < 1 || n > ImpresorasCfg::COPIAS_MAX)
-        return false;
+    if (n < 1 || n > ImpresorasCfg::COPIAS_MAX) return false;
     ImpresorasCfg next = m_cfg;
     next.copias = n;
     return cambiar(std::move(next));
@@ -174,8 +165,7 @@ QStringList ImpresorasState::categorias(const Lista<Plato>& platos)
 {
     QStringList out = CATS();
     for (const auto& p : platos)
-        if (!p->cat.isEmpty() && !out.contains(p->cat))
-            out << p->cat;
+        if (!p->cat.isEmpty() && !out.contains(p->cat)) out << p->cat;
     return out;
 }
 

@@ -15,7 +15,7 @@ namespace kelu {
 // line that says what is wrong, and the stored destination keeps its last good value.
 class ImpresorasState
 {
-public:
+  public:
     static constexpr std::array<Rol, 4> ROLES{Rol::recibos, Rol::cocina, Rol::barra, Rol::reportes};
 
     // What a role's fields show.
@@ -61,7 +61,7 @@ public:
     // The menu's categories, then any other category a dish has, in the order first met.
     static QStringList categorias(const Lista<Plato>& platos);
 
-private:
+  private:
     static int index(Rol rol) { return static_cast<int>(rol); }
     // Takes the role's fields into the setting when they can be used.
     bool aplicar(Rol rol);

@@ -47,7 +47,11 @@ class TstImpresorasCard : public QObject
         m_panel = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(m_panel.get());
         m_card = new ImpresorasCard(
-            *m_data, narrow, [this](Rol r, const Destino& d) { m_llamadas.append({r, d}); }, m_panel.get());
+            *m_data, narrow,
+            [this](Rol r, const Destino& d) {
+                m_llamadas.append({r, d});
+            },
+            m_panel.get());
         column->addWidget(m_card);
         column->addStretch();
         m_panel->resize(narrow ? 380 : 660, 1400);
@@ -66,8 +70,7 @@ class TstImpresorasCard : public QObject
     template <class T = QWidget> T* in(const QString& name)
     {
         auto* w = m_card->findChild<T*>(name);
-        if (!w)
-            qWarning("no %s", qPrintable(name));
+        if (!w) qWarning("no %s", qPrintable(name));
         return w;
     }
     // Chosen from the keyboard, as the arrows step through the list.
@@ -94,12 +97,11 @@ class TstImpresorasCard : public QObject
     QWidget* rutaRow(const QString& cat)
     {
         for (auto* row : m_card->findChildren<QWidget*>(QStringLiteral("rutaRow")))
-            if (row->property("categoria").toString() == cat)
-                return row;
+            if (row->property("categoria").toString() == cat) return row;
         return nullptr;
     }
 
-private slots:
+  private slots:
     void init()
     {
         ++m_n;
@@ -125,8 +127,9 @@ private slots:
         click(QStringLiteral("cocinaPapel58Button"));
         pick(QStringLiteral("barra"), QStringLiteral("Impresora térmica de red"));
         QTest::keyClicks(in<QLineEdit>(QStringLiteral("barraHostEdit")), QStringLiteral("barra.local"));
-        QTest::mouseClick(rutaRow(QStringLiteral("Bebidas"))->findChild<QPushButton*>(QStringLiteral("barraButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            rutaRow(QStringLiteral("Bebidas"))->findChild<QPushButton*>(QStringLiteral("barraButton")),
+            Qt::LeftButton);
         QTest::mouseClick(in<Toggle>(QStringLiteral("gavetaToggle")), Qt::LeftButton);
         QTest::mouseClick(in<Toggle>(QStringLiteral("reciboAlCobrarToggle")), Qt::LeftButton);
         QTest::mouseClick(in<Toggle>(QStringLiteral("cocinaAlAgregarToggle")), Qt::LeftButton);
@@ -155,8 +158,14 @@ private slots:
         QCOMPARE(in<QLineEdit>(QStringLiteral("cocinaPuertoEdit"))->text(), QStringLiteral("9101"));
         QVERIFY(in(QStringLiteral("cocinaPapel58Button"))->property("chosen").toBool());
         QVERIFY(!in(QStringLiteral("cocinaPapel80Button"))->property("chosen").toBool());
-        QVERIFY(rutaRow(QStringLiteral("Bebidas"))->findChild<QPushButton*>(QStringLiteral("barraButton"))->property("chosen").toBool());
-        QVERIFY(rutaRow(QStringLiteral("Postres"))->findChild<QPushButton*>(QStringLiteral("cocinaButton"))->property("chosen").toBool());
+        QVERIFY(rutaRow(QStringLiteral("Bebidas"))
+                    ->findChild<QPushButton*>(QStringLiteral("barraButton"))
+                    ->property("chosen")
+                    .toBool());
+        QVERIFY(rutaRow(QStringLiteral("Postres"))
+                    ->findChild<QPushButton*>(QStringLiteral("cocinaButton"))
+                    ->property("chosen")
+                    .toBool());
         QVERIFY(in<Toggle>(QStringLiteral("gavetaToggle"))->isChecked());
         QVERIFY(in<Toggle>(QStringLiteral("reciboAlCobrarToggle"))->isChecked());
         QVERIFY(in<Toggle>(QStringLiteral("cocinaAlAgregarToggle"))->isChecked());
@@ -174,13 +183,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::addRow("port 0") << "PuertoEdit" << "0" << validarPuerto("0");
-        QTest::addRow("port 65536") << "PuertoEdit" << "65536" << validarPuerto("65536");
-        QTest::addRow("port in words") << "PuertoEdit" << "nueve" << validarPuerto("nueve");
-        QTest::addRow("empty port") << "PuertoEdit" << "" << validarPuerto("");
-        QTest::addRow("empty host") << "HostEdit" << "" << validarHost("");
-        QTest::addRow("host of spaces") << "HostEdit" << "   " << validarHost("   ");
-        QTest::addRow("host with spaces") << "HostEdit" << "impresora de cocina" << validarHost("a b");
+        QTest::addRow("port 0") << "PuertoEdit"
+                                << "0" << validarPuerto("0");
+        QTest::addRow("port 65536") << "PuertoEdit"
+                                    << "65536" << validarPuerto("65536");
+        QTest::addRow("port in words") << "PuertoEdit"
+                                       << "nueve" << validarPuerto("nueve");
+        QTest::addRow("empty port") << "PuertoEdit"
+                                    << "" << validarPuerto("");
+        QTest::addRow("empty host") << "HostEdit"
+                                    << "" << validarHost("");
+        QTest::addRow("host of spaces") << "HostEdit"
+                                        << "   " << validarHost("   ");
+        QTest::addRow("host with spaces") << "HostEdit"
+                                          << "impresora de cocina" << validarHost("a b");
     }
     void badInputShowsTheLineAndStoresNothing()
     {
@@ -243,20 +259,28 @@ private slots:
             cats << row->property("categoria").toString();
         QCOMPARE(cats, (QStringList{"Entradas", "Platos fuertes", "Postres", "Bebidas", "Cócteles"}));
         for (const QString& cat : cats)
-            QVERIFY(rutaRow(cat)->findChild<QPushButton*>(QStringLiteral("cocinaButton"))->property("chosen").toBool());
+            QVERIFY(rutaRow(cat)
+                        ->findChild<QPushButton*>(QStringLiteral("cocinaButton"))
+                        ->property("chosen")
+                        .toBool());
         auto route = [this](const QString& cat, const char* button) {
-            QTest::mouseClick(rutaRow(cat)->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            QTest::mouseClick(rutaRow(cat)->findChild<QPushButton*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
         };
         route(QStringLiteral("Bebidas"), "barraButton");
         route(QStringLiteral("Cócteles"), "barraButton");
         route(QStringLiteral("Postres"), "barraButton");
         route(QStringLiteral("Postres"), "cocinaButton");
-        QVERIFY2(parseJson(stored().value_or(""))["categorias"] == parseJson(R"({"Bebidas":"barra","Cócteles":"barra"})"),
+        QVERIFY2(parseJson(stored().value_or(""))["categorias"] ==
+                     parseJson(R"({"Bebidas":"barra","Cócteles":"barra"})"),
                  stored().value_or("").c_str());
         restart();
         QCOMPARE(m_data->impresoras.value().rolDe(QStringLiteral("Cócteles")), Rol::barra);
         QCOMPARE(m_data->impresoras.value().rolDe(QStringLiteral("Postres")), Rol::cocina);
-        QVERIFY(rutaRow(QStringLiteral("Cócteles"))->findChild<QPushButton*>(QStringLiteral("barraButton"))->property("chosen").toBool());
+        QVERIFY(rutaRow(QStringLiteral("Cócteles"))
+                    ->findChild<QPushButton*>(QStringLiteral("barraButton"))
+                    ->property("chosen")
+                    .toBool());
     }
 
     void pruebaSendsTheDestinationShown()
@@ -275,9 +299,11 @@ private slots:
         QCOMPARE(m_llamadas[0].rol, Rol::reportes);
         QCOMPARE(m_llamadas[0].destino, Destino{});
         QCOMPARE(m_llamadas[1].rol, Rol::recibos);
-        QCOMPARE(m_llamadas[1].destino, (Destino{Destino::Tipo::sistema, QStringLiteral("Oficina"), {}, 9100, Papel::mm80}));
+        QCOMPARE(m_llamadas[1].destino,
+                 (Destino{Destino::Tipo::sistema, QStringLiteral("Oficina"), {}, 9100, Papel::mm80}));
         QCOMPARE(m_llamadas[2].rol, Rol::cocina);
-        QCOMPARE(m_llamadas[2].destino, (Destino{Destino::Tipo::red, {}, QStringLiteral("10.0.0.9"), 9100, Papel::mm58}));
+        QCOMPARE(m_llamadas[2].destino,
+                 (Destino{Destino::Tipo::red, {}, QStringLiteral("10.0.0.9"), 9100, Papel::mm58}));
     }
 
     void withoutSystemPrintersTheListSaysSo()

@@ -20,7 +20,7 @@ class TstImpresorasState : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Choosing what is already there writes nothing, so a store without the key keeps it absent.
     void unchangedChoicesStoreNothing()
     {
@@ -46,19 +46,36 @@ private slots:
         QTest::addColumn<QString>("puertoError");
         const QString noHost = validarHost({}), spaces = validarHost(QStringLiteral("a b")),
                       badPort = validarPuerto({});
-        QTest::addRow("address and port") << "192.168.1.50" << "9100" << true << "" << "";
-        QTest::addRow("name and other port") << "cocina.local" << "9101" << true << "" << "";
-        QTest::addRow("spaces around are dropped") << "  10.0.0.7 " << " 65535 " << true << "" << "";
-        QTest::addRow("port 1") << "10.0.0.7" << "1" << true << "" << "";
-        QTest::addRow("empty host") << "" << "9100" << false << noHost << "";
-        QTest::addRow("blank host") << "   " << "9100" << false << noHost << "";
-        QTest::addRow("host with a space") << "mi impresora" << "9100" << false << spaces << "";
-        QTest::addRow("port 0") << "10.0.0.7" << "0" << false << "" << badPort;
-        QTest::addRow("port 65536") << "10.0.0.7" << "65536" << false << "" << badPort;
-        QTest::addRow("negative port") << "10.0.0.7" << "-1" << false << "" << badPort;
-        QTest::addRow("port in words") << "10.0.0.7" << "nueve" << false << "" << badPort;
-        QTest::addRow("empty port") << "10.0.0.7" << "" << false << "" << badPort;
-        QTest::addRow("both wrong") << "" << "0" << false << noHost << badPort;
+        QTest::addRow("address and port") << "192.168.1.50"
+                                          << "9100" << true << ""
+                                          << "";
+        QTest::addRow("name and other port") << "cocina.local"
+                                             << "9101" << true << ""
+                                             << "";
+        QTest::addRow("spaces around are dropped") << "  10.0.0.7 "
+                                                   << " 65535 " << true << ""
+                                                   << "";
+        QTest::addRow("port 1") << "10.0.0.7"
+                                << "1" << true << ""
+                                << "";
+        QTest::addRow("empty host") << ""
+                                    << "9100" << false << noHost << "";
+        QTest::addRow("blank host") << "   "
+                                    << "9100" << false << noHost << "";
+        QTest::addRow("host with a space") << "mi impresora"
+                                           << "9100" << false << spaces << "";
+        QTest::addRow("port 0") << "10.0.0.7"
+                                << "0" << false << "" << badPort;
+        QTest::addRow("port 65536") << "10.0.0.7"
+                                    << "65536" << false << "" << badPort;
+        QTest::addRow("negative port") << "10.0.0.7"
+                                       << "-1" << false << "" << badPort;
+        QTest::addRow("port in words") << "10.0.0.7"
+                                       << "nueve" << false << "" << badPort;
+        QTest::addRow("empty port") << "10.0.0.7"
+                                    << "" << false << "" << badPort;
+        QTest::addRow("both wrong") << ""
+                                    << "0" << false << noHost << badPort;
     }
     void networkFields()
     {

@@ -8,7 +8,7 @@ class TstPrueba : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void testPage_data()
     {
         QTest::addColumn<int>("rol");
@@ -16,8 +16,14 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         const QString nombre = QStringLiteral("Doña Rosa");
         auto page = [](const QString& name, const QString& rol) {
-            return QStringList{name, "Prueba de impresión", "-----", "[ " + rol + " ]", "3/2/2025 · 14:05",
-                               "Pabellón, ñame, café", "-----", "Hecho con KELU"};
+            return QStringList{name,
+                               "Prueba de impresión",
+                               "-----",
+                               "[ " + rol + " ]",
+                               "3/2/2025 · 14:05",
+                               "Pabellón, ñame, café",
+                               "-----",
+                               "Hecho con KELU"};
         };
         QTest::addRow("receipts") << int(Rol::recibos) << nombre << page(nombre, "Recibos y cuentas");
         QTest::addRow("kitchen") << int(Rol::cocina) << nombre << page(nombre, "Cocina");
@@ -45,8 +51,8 @@ private slots:
         perfil.logo = QStringLiteral("data:image/png;base64,AAAA");
         const Documento d = documentoPrueba(perfil, Rol::cocina, QDateTime(QDate(2025, 12, 24), QTime(9, 0)));
         QCOMPARE(d.logo, perfil.logo);
-        QCOMPARE(d.text().mid(0, 5), (QStringList{"[logo]", "Arepera Ñandú", "RIF: J-12345678-9", "0212-5551234",
-                                                  "Prueba de impresión"}));
+        QCOMPARE(d.text().mid(0, 5), (QStringList{"[logo]", "Arepera Ñandú", "RIF: J-12345678-9",
+                                                  "0212-5551234", "Prueba de impresión"}));
         QVERIFY(d.text().contains("24/12/2025 · 09:00"));
     }
 };
