@@ -140,8 +140,12 @@ QWidget* ImpresorasCard::rolBlock(Rol rol, bool narrow)
 
     w.prueba = button(QStringLiteral("Imprimir prueba"), "secondary", block);
     w.prueba->setObjectName(k + QStringLiteral("PruebaButton"));
-    w.prueba->setIcon(
-        QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
+    // Greyed with its text while the fields cannot be printed on.
+    QIcon printer(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF()));
+    printer.addPixmap(
+        iconPixmap(QStringLiteral("printer"), Theme::current().text4, 16, 2, devicePixelRatioF()),
+        QIcon::Disabled);
+    w.prueba->setIcon(printer);
 
     if (narrow) {
         box->addLayout(names);
