@@ -4,12 +4,12 @@
 #include "ui/frame/icons.h"
 #include "ui/frame/number_field.h"
 #include "ui/frame/theme.h"
+#include "ui/print/system_printer.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ ImpresorasCard::Lister& lister()
 
 QStringList systemPrinters()
 {
-    return lister() ? lister()() : QPrinterInfo::availablePrinterNames();
+    return lister() ? lister()() : SystemPrinter::printers();
 }
 
 // The start of each role's widget names: "recibosDestinoCombo", "cocinaHostEdit".
