@@ -52,7 +52,7 @@ QString validarHost(const QString& host)
 {
     const QString h = host.trimmed();
     if (h.isEmpty())
-        return QStringLiteral("Escriba la dirección de la impresora (por ejemplo 192.168.1.50).");
+        return QStringLiteral("Escribe la dirección de la impresora (por ejemplo 192.168.1.50).");
     for (const QChar c : h)
         if (c.isSpace()) return QStringLiteral("La dirección de la impresora no lleva espacios.");
     return {};
