@@ -115,6 +115,46 @@ void dumpValue(std::string& out, const Json& j)
 
 } // namespace
 
+// The inside of a JSON string as JSON.stringify writes it: quotes, backslashes and control
+// characters escaped, everything else as it is.
+void jsonEscapeInto(std::string& out, std::string_view text)
+{
+    static const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
 std::string dumpJson(const Json& j)
 {
     std::string out;

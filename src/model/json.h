@@ -27,6 +27,10 @@ std::string numberText(double v);
 // Compact UTF-8 text, non-ASCII written as itself, numbers as numberText.
 std::string dumpJson(const Json& j);
 
+// Appends text as the inside of a JSON string, as JSON.stringify writes it: quotes, backslashes
+// and control characters escaped, everything else as it is.
+void jsonEscapeInto(std::string& out, std::string_view text);
+
 // Parses without throwing; a discarded value when the text is not JSON or nests too deep.
 Json parseJson(std::string_view text);
 

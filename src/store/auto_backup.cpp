@@ -2,6 +2,7 @@
 
 #include "key_catalog.h"
 #include "model/clock.h"
+#include "model/json.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -54,35 +55,6 @@ QStringList namesToPrune(const QStringList& listing, const QStringList& damagedS
     }
     return out;
 }
-
-namespace {
-
-// The text as the inside of a JSON string: quotes, backslashes and control characters escaped.
-void escapeInto(std::string& out, std::string_view text)
-{
-    static const char* hex = "0123456789abcdef";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -254,7 +226,7 @@ bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot
         buf += dumpJson(Json(toStd(key)));
         buf += ":\"";
         ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
-            escapeInto(buf, piece);
+            jsonEscapeInto(buf, piece);
             drain(false);
         }) && ok;
         buf += '"';

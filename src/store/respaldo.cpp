@@ -24,50 +24,6 @@ QString respaldoFileName(std::int64_t ms)
     return QStringLiteral("KELU-respaldo-") + respaldoFecha(ms).left(10) + QStringLiteral(".json");
 }
 
-namespace {
-
-// The inside of a JSON string as JSON.stringify writes it: quotes, backslashes and control
-// characters escaped, everything else as it is.
-void escapeInto(std::string& out, std::string_view text)
-{
-    static const char* hex = "0123456789abcdef";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-}
-
-} // namespace
-
 bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::Snapshot& data)
 {
     // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
@@ -87,7 +43,7 @@ bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::S
         buf += dumpJson(Json(toStd(key)));
         buf += ": \"";
         ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
-            escapeInto(buf, piece);
+            jsonEscapeInto(buf, piece);
             drain(false);
         }) && ok;
         buf += '"';
