@@ -31,6 +31,30 @@ QLabel* label(const QString& text, const char* role, QWidget* parent)
     return l;
 }
 
+QLineEdit* field(const QString& text, const QString& placeholder, const QString& name, QWidget* parent)
+{
+    auto* f = new QLineEdit(text, parent);
+    f->setPlaceholderText(placeholder);
+    f->setObjectName(name);
+    return f;
+}
+
+QWidget* labelled(QWidget* caption, QWidget* control, QWidget* parent, int spacing)
+{
+    auto* w = new QWidget(parent);
+    auto* box = new QVBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    box->addWidget(caption);
+    box->addWidget(control);
+    return w;
+}
+
+QWidget* labelled(const QString& caption, QWidget* control, QWidget* parent, int spacing)
+{
+    return labelled(label(caption, "label", parent), control, parent, spacing);
+}
+
 void retire(QWidget* w)
 {
     if (!w)

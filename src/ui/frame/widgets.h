@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 class QLayout;
@@ -66,5 +67,10 @@ void clearLayout(QLayout* layout);
 // Re-applies the style sheet after a property it selects on has changed.
 void repolish(QWidget* w);
 QPushButton* button(const QString& text, const char* kind, QWidget* parent = nullptr);
+// A text field of a form, found by its object name.
+QLineEdit* field(const QString& text, const QString& placeholder, const QString& name, QWidget* parent);
+// A caption above a control, spacing pixels apart.
+QWidget* labelled(QWidget* caption, QWidget* control, QWidget* parent, int spacing);
+QWidget* labelled(const QString& caption, QWidget* control, QWidget* parent, int spacing);
 
 } // namespace kelu

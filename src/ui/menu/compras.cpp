@@ -25,30 +25,6 @@ namespace kelu {
 
 namespace {
 
-QLineEdit* field(const QString& text, const QString& placeholder, const QString& name, QWidget* parent)
-{
-    auto* f = new QLineEdit(text, parent);
-    f->setPlaceholderText(placeholder);
-    f->setObjectName(name);
-    return f;
-}
-
-QWidget* labelled(QWidget* caption, QWidget* control, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* box = new QVBoxLayout(w);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(5);
-    box->addWidget(caption);
-    box->addWidget(control);
-    return w;
-}
-
-QWidget* labelled(const QString& caption, QWidget* control, QWidget* parent)
-{
-    return labelled(label(caption, "label", parent), control, parent);
-}
-
 // A kind button: a big emoji, a bold name and a muted line.
 QPushButton* kindButton(const QString& emoji, const QString& title, const QString& sub, QWidget* parent)
 {
@@ -177,14 +153,14 @@ void Compras::buildFuncForm(QVBoxLayout* box, QWidget* parent)
 {
     auto* desc = field(m_state.desc, QStringLiteral("Ej: Servilletas, jabón, bolsas…"), QStringLiteral("descEdit"),
                        parent);
-    box->addWidget(labelled(QStringLiteral("¿Qué compraste?"), desc, parent));
+    box->addWidget(labelled(QStringLiteral("¿Qué compraste?"), desc, parent, 5));
     connect(desc, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.desc = t;
         refresh();
     });
     auto* monto = field(m_state.monto, QStringLiteral("0.00"), QStringLiteral("montoEdit"), parent);
     numberField(monto);
-    auto* montoBox = labelled(QStringLiteral("¿Cuánto te costó? ($)"), monto, parent);
+    auto* montoBox = labelled(QStringLiteral("¿Cuánto te costó? ($)"), monto, parent, 5);
     montoBox->layout()->addWidget(new LecturaAviso({monto}, montoBox));
     box->addWidget(montoBox);
     connect(monto, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -210,7 +186,7 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
     const bool nuevo = m_state.esNuevo();
     auto* picker = new IngredientePicker(m_ings, nuevo ? QString() : m_state.ingSel, nuevo,
                                          QStringLiteral("Buscar entre tus ingredientes…"), parent);
-    box->addWidget(labelled(QStringLiteral("¿Qué ingrediente?"), picker, parent));
+    box->addWidget(labelled(QStringLiteral("¿Qué ingrediente?"), picker, parent, 5));
     connect(picker, &IngredientePicker::selected, this, [this](const QString& v) {
         m_state.ingSel = v;
         // The picker itself is replaced: after the click that chose has been handled.
@@ -282,14 +258,14 @@ void Compras::buildIngForm(QVBoxLayout* box, QWidget* parent)
     numberField(qty);
     m_qtyCaption = label(QString(), "label", parent);
     m_qtyCaption->setObjectName(QStringLiteral("cantidadLabel"));
-    nums->addWidget(labelled(m_qtyCaption, qty, parent), 1);
+    nums->addWidget(labelled(m_qtyCaption, qty, parent, 5), 1);
     auto* cost = field(m_state.costoTotal, QStringLiteral("0.00"), QStringLiteral("costoTotalEdit"), parent);
     numberField(cost);
     auto* costCaption = label(QStringLiteral("Costo total ($) <span style=\"font-weight: 400; color: %1;\">opcional</span>")
                                   .arg(Theme::css(Theme::current().text4)),
                               "label", parent);
     costCaption->setTextFormat(Qt::RichText);
-    nums->addWidget(labelled(costCaption, cost, parent), 1);
+    nums->addWidget(labelled(costCaption, cost, parent, 5), 1);
     box->addLayout(nums);
     box->addWidget(new LecturaAviso({qty, cost}, parent));
     connect(qty, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -19,27 +19,6 @@
 
 namespace kelu {
 
-namespace {
-QLineEdit* field(const QString& text, const QString& placeholder, const QString& name, QWidget* parent)
-{
-    auto* f = new QLineEdit(text, parent);
-    f->setPlaceholderText(placeholder);
-    f->setObjectName(name);
-    return f;
-}
-
-QWidget* labelled(const QString& caption, QWidget* control, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* box = new QVBoxLayout(w);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(4);
-    box->addWidget(label(caption, "label", w));
-    box->addWidget(control);
-    return w;
-}
-} // namespace
-
 PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& platos, Ptr<Plato> editando,
                        SemaforoCfg cfg, QWidget* over)
     : Overlay(over), m_state(ings, platos, std::move(editando), cfg)
@@ -74,7 +53,7 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
 
     auto* name =
         field(m_state.name, QStringLiteral("Ej: Hamburguesa doble"), QStringLiteral("nombreEdit"), body);
-    b->addWidget(labelled(QStringLiteral("Nombre del plato"), name, body));
+    b->addWidget(labelled(QStringLiteral("Nombre del plato"), name, body, 4));
     connect(name, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_state.name = t;
         refreshPreview();
@@ -86,10 +65,10 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     cat->addItems(CATS());
     cat->setCurrentText(m_state.cat);
     connect(cat, &QComboBox::currentTextChanged, this, [this](const QString& t) { m_state.cat = t; });
-    pair->addWidget(labelled(QStringLiteral("Categoría"), cat, body), 1);
+    pair->addWidget(labelled(QStringLiteral("Categoría"), cat, body, 4), 1);
     auto* price = field(m_state.price, QStringLiteral("0.00"), QStringLiteral("precioEdit"), body);
     numberField(price);
-    pair->addWidget(labelled(QStringLiteral("Precio de venta ($)"), price, body), 1);
+    pair->addWidget(labelled(QStringLiteral("Precio de venta ($)"), price, body, 4), 1);
     b->addLayout(pair);
     b->addWidget(new LecturaAviso({price}, body));
     connect(price, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -247,14 +226,14 @@ QWidget* PlatoModal::makeRow(int index)
     auto* nums = new QHBoxLayout;
     auto* q = field(r.q, QStringLiteral("0"), QStringLiteral("nuevoCantidadEdit"), panel);
     numberField(q);
-    nums->addWidget(labelled(QStringLiteral("Cantidad p/ plato"), q, panel));
+    nums->addWidget(labelled(QStringLiteral("Cantidad p/ plato"), q, panel, 4));
     auto* cost = field(r.nCost, QStringLiteral("0.00"), QStringLiteral("nuevoCostoEdit"), panel);
     numberField(cost);
-    auto* costBox = labelled(QStringLiteral("Costo $ / ") + r.nUnit, cost, panel);
+    auto* costBox = labelled(QStringLiteral("Costo $ / ") + r.nUnit, cost, panel, 4);
     nums->addWidget(costBox);
     auto* stock = field(r.nStock, QStringLiteral("0"), QStringLiteral("nuevoStockEdit"), panel);
     numberField(stock);
-    nums->addWidget(labelled(QStringLiteral("Stock inicial"), stock, panel));
+    nums->addWidget(labelled(QStringLiteral("Stock inicial"), stock, panel, 4));
     box->addLayout(nums);
     box->addWidget(new LecturaAviso({q, cost, stock}, panel));
     auto* costCaption = costBox->findChild<QLabel*>();
