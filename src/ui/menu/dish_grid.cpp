@@ -12,8 +12,6 @@
 namespace kelu {
 
 namespace {
-constexpr qreal kMinColumn = 250;
-constexpr qreal kGap = 14;
 constexpr qreal kPad = 16;
 constexpr qreal kChipH = 24;
 constexpr qreal kChipGap = 6;
@@ -44,13 +42,9 @@ int chipRows(const QList<qreal>& widths, qreal inner)
 } // namespace
 
 DishGrid::DishGrid(QList<Item> items, bool mostrarNum, std::optional<std::int64_t> confirmDel, QWidget* parent)
-    : QWidget(parent), m_items(std::move(items)), m_mostrarNum(mostrarNum), m_confirmDel(confirmDel)
+    : CardGrid(QStringLiteral("dishGrid"), 250, true, parent), m_items(std::move(items)), m_mostrarNum(mostrarNum),
+      m_confirmDel(confirmDel)
 {
-    setObjectName(QStringLiteral("dishGrid"));
-    setMouseTracking(true);
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
     for (const auto& it : m_items) {
         QList<qreal> widths;
         for (const auto& chip : it.card.chips)
@@ -73,10 +67,7 @@ qreal DishGrid::cardHeight(int index, qreal width) const
 QList<DishGrid::Geo> DishGrid::layoutFor(int width) const
 {
     QList<Geo> out;
-    const auto boxes = paint::cardBoxes(
-        static_cast<int>(m_items.size()), width, kMinColumn, kGap,
-        [this](int i, qreal colW) { return cardHeight(i, colW); }, true);
-    for (const QRectF& box : boxes) {
+    for (const QRectF& box : cardBoxes(width)) {
         Geo g;
         g.card = box;
         const qreal fy = g.card.bottom() - 14 - kFooterH;
@@ -89,26 +80,10 @@ QList<DishGrid::Geo> DishGrid::layoutFor(int width) const
     return out;
 }
 
-int DishGrid::heightForWidth(int w) const
-{
-    if (m_hfw.first != w) {
-        QList<QRectF> boxes;
-        for (const auto& g : layoutFor(w))
-            boxes.append(g.card);
-        m_hfw = {w, paint::boxesHeight(boxes)};
-    }
-    return m_hfw.second;
-}
-
 void DishGrid::relayout()
 {
     m_geo = layoutFor(width());
     update();
-}
-
-void DishGrid::resizeEvent(QResizeEvent*)
-{
-    relayout();
 }
 
 QRect DishGrid::hitRect(int card, Hit hit) const

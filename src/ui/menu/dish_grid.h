@@ -1,15 +1,15 @@
 #pragma once
 
 #include "menu_state.h"
+#include "ui/frame/card_grid.h"
 
-#include <QWidget>
 #include <optional>
 
 namespace kelu {
 
 // One menu section's dish cards, painted in a grid of columns at least 250 px wide. Painting
 // them, instead of a dozen widgets per card, keeps a 300-dish menu instant.
-class DishGrid : public QWidget
+class DishGrid : public CardGrid
 {
     Q_OBJECT
 public:
@@ -36,9 +36,6 @@ public:
     // The texts a card shows, top to bottom (for tests and accessibility).
     QStringList texts(int card) const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
     QSize minimumSizeHint() const override { return {260, 0}; }
 
 signals:
@@ -52,7 +49,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+    int cardCount() const override { return count(); }
+    qreal cardHeight(int index, qreal width) const override;
+    void relayout() override;
 
 private:
     struct Geo
@@ -61,14 +60,11 @@ private:
         int chipRows = 0;
     };
     QList<Geo> layoutFor(int width) const;
-    void relayout();
     std::pair<int, Hit> hitAt(const QPointF& pos) const;
     void paintCard(QPainter& p, int i) const;
-    qreal cardHeight(int index, qreal width) const;
 
     QList<Item> m_items;
     QList<QList<qreal>> m_chipWidths; // measured once
-    mutable QPair<int, int> m_hfw{-1, 0};
     bool m_mostrarNum;
     std::optional<std::int64_t> m_confirmDel;
     QList<Geo> m_geo;

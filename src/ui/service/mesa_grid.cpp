@@ -14,8 +14,6 @@
 namespace kelu {
 
 namespace {
-constexpr qreal kMinColumn = 260;
-constexpr qreal kGap = 14;
 constexpr qreal kPad = 16;
 constexpr qreal kTopH = 34;
 constexpr qreal kNameH = 26;
@@ -34,14 +32,8 @@ qreal linesHeight(const Mesa& m)
 }
 } // namespace
 
-MesaGrid::MesaGrid(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("mesaGrid"));
-    setMouseTracking(true);
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-}
+// Each card as tall as its own content, top-aligned in its row: a free table is short.
+MesaGrid::MesaGrid(QWidget* parent) : CardGrid(QStringLiteral("mesaGrid"), 260, false, parent) {}
 
 void MesaGrid::setMesas(const Lista<Mesa>& mesas)
 {
@@ -63,14 +55,13 @@ void MesaGrid::setMesas(const Lista<Mesa>& mesas)
         if (const qreal o = std::min(m_offsets.value(m_items[i].mesa->id, 0), linesMaxOffset(i)); o > 0)
             offsets.insert(m_items[i].mesa->id, o);
     m_offsets = std::move(offsets);
-    m_hfw = {-1, 0};
     m_hover = {-1, Hit::None};
-    updateGeometry();
-    relayout();
+    cardsChanged();
 }
 
-qreal MesaGrid::cardHeight(const Item& it) const
+qreal MesaGrid::cardHeight(int i, qreal) const
 {
+    const Item& it = m_items[i];
     qreal h = kPad + kTopH + 6 + kNameH + kSubH;
     if (it.card.abierta)
         h += 12 + kSectionH + linesHeight(*it.mesa) + 6 + kCuentaH;
@@ -84,10 +75,7 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
 {
     QList<Geo> out;
     out.reserve(m_items.size());
-    // Each card as tall as its own content, top-aligned in its row: a free table is short.
-    const auto boxes = paint::cardBoxes(
-        static_cast<int>(m_items.size()), width, kMinColumn, kGap,
-        [this](int i, qreal) { return cardHeight(m_items[i]); }, false);
+    const auto boxes = cardBoxes(width);
     for (int i = 0; i < boxes.size(); ++i) {
         Geo g;
         g.card = boxes[i];
@@ -110,26 +98,10 @@ QList<MesaGrid::Geo> MesaGrid::layoutFor(int width) const
     return out;
 }
 
-int MesaGrid::heightForWidth(int w) const
-{
-    if (m_hfw.first != w) {
-        QList<QRectF> boxes;
-        for (const auto& g : layoutFor(w))
-            boxes.append(g.card);
-        m_hfw = {w, paint::boxesHeight(boxes)};
-    }
-    return m_hfw.second;
-}
-
 void MesaGrid::relayout()
 {
     m_geo = layoutFor(width());
     update();
-}
-
-void MesaGrid::resizeEvent(QResizeEvent*)
-{
-    relayout();
 }
 
 QRect MesaGrid::cardRect(int i) const

@@ -2,15 +2,15 @@
 
 #include "mesas_state.h"
 #include "model/records/lista.h"
+#include "ui/frame/card_grid.h"
 
 #include <QHash>
-#include <QWidget>
 
 namespace kelu {
 
 // The table map's cards, painted in a grid of columns at least 260 px wide: a map of forty busy
 // tables is a few thousand texts, which widgets would take far too long to build.
-class MesaGrid : public QWidget
+class MesaGrid : public CardGrid
 {
     Q_OBJECT
 public:
@@ -39,9 +39,6 @@ public:
     qreal linesOffset(int card) const;
     qreal linesMaxOffset(int card) const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
     QSize minimumSizeHint() const override { return {240, 0}; }
 
 signals:
@@ -54,7 +51,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void leaveEvent(QEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+    int cardCount() const override { return count(); }
+    qreal cardHeight(int i, qreal) const override;
+    void relayout() override;
 
 private:
     struct Item
@@ -67,15 +66,12 @@ private:
         QRectF card, lines, tomar, cobrar;
     };
     QList<Geo> layoutFor(int width) const;
-    qreal cardHeight(const Item& it) const;
-    void relayout();
     std::pair<int, Hit> hitAt(const QPointF& pos) const;
     void paintCard(QPainter& p, int i) const;
 
     QList<Item> m_items;
     QList<Geo> m_geo;
     QHash<std::int64_t, qreal> m_offsets; // by table id
-    mutable QPair<int, int> m_hfw{-1, 0};
     std::pair<int, Hit> m_hover{-1, Hit::None};
 };
 
