@@ -1,5 +1,6 @@
 #include "cierre_mesa.h"
 
+#include "cobrado.h"
 #include "comanda_state.h"
 #include "cuenta_rows.h"
 #include "metodo_pago.h"
@@ -629,35 +630,8 @@ QWidget* CierreMesa::hechoView(QWidget* parent)
     box->setContentsMargins(28, 26, 28, 26);
     box->setSpacing(8);
     box->addStretch();
-    auto* check = label(QStringLiteral("✅"), "h", w);
-    check->setStyleSheet(QStringLiteral("font-size: 46px;"));
-    auto* title = label(QStringLiteral("Mesa cerrada y cobrada"), "h", w);
-    auto* total = label(usd(d.total), "price", w);
-    total->setObjectName(QStringLiteral("cobradoLabel"));
-    for (auto* l : {check, title, total}) {
-        l->setAlignment(Qt::AlignCenter);
-        box->addWidget(l);
-    }
-    const auto* pm = payMethod(d.method);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(6);
-    line->addStretch();
-    auto* bs = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" •"), "sub", w);
-    bs->setObjectName(QStringLiteral("hechoBsLabel"));
-    bs->setWordWrap(false);
-    line->addWidget(bs);
-    if (pm) {
-        auto* icon = new Icon(QString::fromLatin1(pm->icon), 16, w);
-        icon->setObjectName(QStringLiteral("metodoIcon"));
-        icon->setTint(Icon::Tint::Text2);
-        line->addWidget(icon);
-    }
-    auto* method = label(pm ? pm->name : d.method, "sub", w);
-    method->setObjectName(QStringLiteral("metodoLabel"));
-    method->setWordWrap(false);
-    line->addWidget(method);
-    line->addStretch();
-    box->addLayout(line);
+    addCobrado(box, w, QStringLiteral("Mesa cerrada y cobrada"), d.total, d.method, {},
+               QStringLiteral("hechoBsLabel"));
     auto* libre = label(d.origen + QStringLiteral(" quedó libre ✓"), "body", w);
     libre->setObjectName(QStringLiteral("libreLabel"));
     libre->setAlignment(Qt::AlignCenter);
@@ -665,9 +639,7 @@ QWidget* CierreMesa::hechoView(QWidget* parent)
     box->addWidget(libre);
     box->addSpacing(14);
     auto* buttons = new QHBoxLayout;
-    auto* print = button(QStringLiteral("Imprimir recibo"), "secondary", w);
-    print->setObjectName(QStringLiteral("imprimirReciboButton"));
-    print->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    auto* print = imprimirReciboButton(w);
     connect(print, &QPushButton::clicked, this, &CierreMesa::imprimirRecibo);
     auto* listo = button(QStringLiteral("Listo"), "primary", w);
     listo->setObjectName(QStringLiteral("listoButton"));

@@ -1,10 +1,11 @@
 #include "comanda.h"
 
+#include "cobrado.h"
+#include "metodo_pago.h"
 #include "model/bcv.h"
 #include "model/catalogs.h"
 #include "model/money.h"
 #include "model/recipe.h"
-#include "metodo_pago.h"
 #include "pick_grid.h"
 #include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
@@ -397,38 +398,8 @@ QWidget* Comanda::doneView()
     auto* b = card->body();
     b->setSpacing(8);
     b->setContentsMargins(28, 26, 28, 26);
-    auto* check = label(QStringLiteral("✅"), "h", card);
-    check->setStyleSheet(QStringLiteral("font-size: 46px;"));
-    check->setAlignment(Qt::AlignCenter);
-    b->addWidget(check);
-    auto* title = label(QStringLiteral("¡Comanda cobrada!"), "h", card);
-    auto* total = label(QStringLiteral("$") + fmt(d.total), "price", card);
-    total->setObjectName(QStringLiteral("cobradoLabel"));
-    for (auto* l : {title, total}) {
-        l->setAlignment(Qt::AlignCenter);
-        b->addWidget(l);
-    }
-    // Bs • the method's icon and name • the origin.
-    const auto* pm = payMethod(d.method);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(6);
-    line->addStretch();
-    auto* bs = label(QStringLiteral("Bs ") + fmt(d.total * BCV()) + QStringLiteral(" •"), "sub", card);
-    bs->setObjectName(QStringLiteral("doneBsLabel"));
-    bs->setWordWrap(false);
-    line->addWidget(bs);
-    if (pm) {
-        auto* icon = new Icon(QString::fromLatin1(pm->icon), 16, card);
-        icon->setObjectName(QStringLiteral("metodoIcon"));
-        icon->setTint(Icon::Tint::Text2);
-        line->addWidget(icon);
-    }
-    auto* method = label((pm ? pm->name : d.method) + QStringLiteral(" • ") + d.origen, "sub", card);
-    method->setObjectName(QStringLiteral("metodoLabel"));
-    method->setWordWrap(false);
-    line->addWidget(method);
-    line->addStretch();
-    b->addLayout(line);
+    addCobrado(b, card, QStringLiteral("¡Comanda cobrada!"), d.total, d.method, QStringLiteral(" • ") + d.origen,
+               QStringLiteral("doneBsLabel"));
     auto* gain = label(QStringLiteral("Ganancia: $") + fmt(d.ganancia), "body", card);
     gain->setObjectName(QStringLiteral("gananciaLabel"));
     gain->setAlignment(Qt::AlignCenter);
@@ -454,10 +425,7 @@ QWidget* Comanda::doneView()
     }
     b->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    auto* print = button(QStringLiteral("Imprimir recibo"), "secondary", card);
-    print->setObjectName(QStringLiteral("imprimirReciboButton"));
-    print->setIcon(
-        QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    auto* print = imprimirReciboButton(card);
     connect(print, &QPushButton::clicked, this, [this] {
         if (m_state.done)
             m_print.imprimirRecibo(m_state.done->recibo);
