@@ -75,6 +75,13 @@ QRectF Chart::plot() const
                   std::max(1.0, height() - topRoom() - LABELS_H));
 }
 
+void Chart::setEscala(const Escala& e)
+{
+    m_escala = e;
+    m_tip.clear();
+    update();
+}
+
 double Chart::yOf(double v) const
 {
     const QRectF pl = plot();
@@ -142,25 +149,43 @@ void Chart::leaveEvent(QEvent* e)
     }
 }
 
-// ---- Flujo de caja
+// ---- Months
 
-FlujoChart::FlujoChart(QWidget* parent) : Chart(parent)
-{
-    setObjectName(QStringLiteral("flujoChart"));
-}
+MesesChart::MesesChart(EscalaDe escala, QWidget* parent) : Chart(parent), m_escalaDe(escala) {}
 
-void FlujoChart::setMeses(const QList<MesBucket>& meses)
+void MesesChart::setMeses(const QList<MesBucket>& meses)
 {
     m_meses = meses;
-    setEscala(escalaFlujo(meses));
-    m_tip.clear();
-    update();
+    setEscala(m_escalaDe(meses));
+}
+
+double MesesChart::slot() const
+{
+    return plot().width() / std::max<qsizetype>(1, m_meses.size());
+}
+
+void MesesChart::paintMeses(QPainter& p) const
+{
+    const QRectF pl = plot();
+    const double slot = this->slot();
+    p.setFont(paint::bodyFont(11, QFont::DemiBold));
+    p.setPen(Theme::current().text3);
+    for (int i = 0; i < m_meses.size(); ++i)
+        p.drawText(QRectF(pl.left() + slot * i, pl.bottom() + 4, slot, LABELS_H - 4),
+                   Qt::AlignHCenter | Qt::AlignTop, m_meses[i].label);
+}
+
+// ---- Flujo de caja
+
+FlujoChart::FlujoChart(QWidget* parent) : MesesChart(escalaFlujo, parent)
+{
+    setObjectName(QStringLiteral("flujoChart"));
 }
 
 QRectF FlujoChart::barRect(int mes, bool entro) const
 {
     const QRectF pl = plot();
-    const double slot = pl.width() / std::max<qsizetype>(1, m_meses.size());
+    const double slot = this->slot();
     const double w = std::clamp(slot * 0.3, 4.0, 22.0);
     const double gap = std::min(4.0, slot * 0.06);
     const double cx = pl.left() + slot * (mes + 0.5);
@@ -188,8 +213,6 @@ void FlujoChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const Tokens& t = Theme::current();
     paintGrid(p);
-    const QRectF pl = plot();
-    const double slot = pl.width() / std::max<qsizetype>(1, m_meses.size());
     p.setPen(Qt::NoPen);
     for (int i = 0; i < m_meses.size(); ++i) {
         p.setBrush(t.green);
@@ -197,33 +220,21 @@ void FlujoChart::paintEvent(QPaintEvent*)
         p.setBrush(colors::RED);
         roundedTop(p, barRect(i, false), false);
     }
-    p.setFont(paint::bodyFont(11, QFont::DemiBold));
-    p.setPen(t.text3);
-    for (int i = 0; i < m_meses.size(); ++i)
-        p.drawText(QRectF(pl.left() + slot * i, pl.bottom() + 4, slot, LABELS_H - 4), Qt::AlignHCenter | Qt::AlignTop,
-                   m_meses[i].label);
+    paintMeses(p);
     paintTip(p);
 }
 
 // ---- Ganancia mensual
 
-NetaChart::NetaChart(QWidget* parent) : Chart(parent)
+NetaChart::NetaChart(QWidget* parent) : MesesChart(escalaNeta, parent)
 {
     setObjectName(QStringLiteral("netaChart"));
-}
-
-void NetaChart::setMeses(const QList<MesBucket>& meses)
-{
-    m_meses = meses;
-    setEscala(escalaNeta(meses));
-    m_tip.clear();
-    update();
 }
 
 QRectF NetaChart::barRect(int mes) const
 {
     const QRectF pl = plot();
-    const double slot = pl.width() / std::max<qsizetype>(1, m_meses.size());
+    const double slot = this->slot();
     const double w = std::clamp(slot * 0.55, 6.0, 36.0);
     return bar(pl.left() + slot * (mes + 0.5) - w / 2, w, yOf(0), yOf(m_meses[mes].neta()));
 }
@@ -246,8 +257,6 @@ void NetaChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const Tokens& t = Theme::current();
     paintGrid(p);
-    const QRectF pl = plot();
-    const double slot = pl.width() / std::max<qsizetype>(1, m_meses.size());
     const int last = static_cast<int>(m_meses.size()) - 1;
     p.setPen(Qt::NoPen);
     for (int i = 0; i <= last; ++i) {
@@ -273,11 +282,7 @@ void NetaChart::paintEvent(QPaintEvent*)
         p.setPen(n >= 0 ? t.green : colors::RED);
         p.drawText(pill, Qt::AlignCenter, text);
     }
-    p.setFont(paint::bodyFont(11, QFont::DemiBold));
-    p.setPen(t.text3);
-    for (int i = 0; i <= last; ++i)
-        p.drawText(QRectF(pl.left() + slot * i, pl.bottom() + 4, slot, LABELS_H - 4), Qt::AlignHCenter | Qt::AlignTop,
-                   m_meses[i].label);
+    paintMeses(p);
     paintTip(p);
 }
 
@@ -292,8 +297,6 @@ void DiariaChart::setDias(const QList<DiaVenta>& dias)
 {
     m_dias = dias;
     setEscala(escalaDiaria(dias));
-    m_tip.clear();
-    update();
 }
 
 QPointF DiariaChart::pointOf(int dia) const

@@ -25,7 +25,8 @@ protected:
     double yOf(double v) const;
     void paintGrid(QPainter& p) const;
     void paintTip(QPainter& p) const;
-    void setEscala(const Escala& e) { m_escala = e; }
+    // New figures on this scale: the tip of the ones before goes, and the chart repaints.
+    void setEscala(const Escala& e);
     virtual double topRoom() const { return 10; }
 
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -36,40 +37,52 @@ protected:
     QPointF m_tipAt;
 };
 
+// A chart of one slot per month, each month's label under its slot.
+class MesesChart : public Chart
+{
+    Q_OBJECT
+public:
+    void setMeses(const QList<MesBucket>& meses);
+
+protected:
+    using EscalaDe = Escala (*)(const QList<MesBucket>&);
+    MesesChart(EscalaDe escala, QWidget* parent);
+    // The width of one month's slot in the plot.
+    double slot() const;
+    void paintMeses(QPainter& p) const;
+
+    QList<MesBucket> m_meses;
+
+private:
+    EscalaDe m_escalaDe;
+};
+
 // "Flujo de caja": money in and out per month, side by side.
-class FlujoChart : public Chart
+class FlujoChart : public MesesChart
 {
     Q_OBJECT
 public:
     explicit FlujoChart(QWidget* parent = nullptr);
-    void setMeses(const QList<MesBucket>& meses);
     QString tipAt(const QPointF& pos) const override;
     // The bar of a month, for tests and tips.
     QRectF barRect(int mes, bool entro) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
-
-private:
-    QList<MesBucket> m_meses;
 };
 
 // "Ganancia mensual": net profit per month, up from the zero line or down below it.
-class NetaChart : public Chart
+class NetaChart : public MesesChart
 {
     Q_OBJECT
 public:
     explicit NetaChart(QWidget* parent = nullptr);
-    void setMeses(const QList<MesBucket>& meses);
     QString tipAt(const QPointF& pos) const override;
     QRectF barRect(int mes) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     double topRoom() const override { return 24; }
-
-private:
-    QList<MesBucket> m_meses;
 };
 
 // "Ventas por día": the last 14 days as a line over a green fill.
