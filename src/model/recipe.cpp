@@ -13,6 +13,14 @@ const Ingrediente* findIngrediente(const Lista<Ingrediente>& ings, const QString
     return nullptr;
 }
 
+const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id)
+{
+    for (const auto& p : platos)
+        if (p->id == id)
+            return p.get();
+    return nullptr;
+}
+
 double platoCost(const Plato& plato, const Lista<Ingrediente>& ings)
 {
     double sum = 0;

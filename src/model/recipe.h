@@ -18,5 +18,6 @@ using Porciones = std::optional<std::int64_t>;
 Porciones maxPreparable(const Plato& plato, const Lista<Ingrediente>& ings);
 
 const Ingrediente* findIngrediente(const Lista<Ingrediente>& ings, const QString& id);
+const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id);
 
 } // namespace kelu

@@ -11,16 +11,6 @@
 
 namespace kelu {
 
-namespace {
-const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id)
-{
-    for (const auto& p : platos)
-        if (p->id == id) return p.get();
-    return nullptr;
-}
-
-} // namespace
-
 CierreMesaState::CierreMesaState(std::int64_t mesaId, const TaxCfg& tax)
     : mesaId(mesaId), iva(tax.ivaOn), serv(tax.servOn)
 {

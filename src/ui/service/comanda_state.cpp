@@ -12,15 +12,6 @@
 
 namespace kelu {
 
-namespace {
-const Plato* findPlato(const Lista<Plato>& platos, std::int64_t id)
-{
-    for (const auto& p : platos)
-        if (p->id == id) return p.get();
-    return nullptr;
-}
-} // namespace
-
 double cuentaTotal(const Mesa& m)
 {
     double sum = 0;
