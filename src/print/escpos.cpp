@@ -176,18 +176,27 @@ class Writer
         out += '\n';
     }
 
-    // Wrapped text in one style; the style is set before and cleared after, so each element stands alone.
-    void block(const QString& text, bool bold, char size, bool centred)
+    // What `write` puts out, in one style: the style is set before and cleared after, so each element
+    // stands alone.
+    template <class Write> void styled(bool centred, bool bold, char size, Write&& write)
     {
-        const int width = size == kDoubleSize ? m_cols / 2 : m_cols;
         if (centred) cmd({ESC, 'a', 1});
         if (bold) cmd({ESC, 'E', 1});
         if (size) cmd({GS, '!', size});
-        for (const QString& l : wrapWords(printable(text), width))
-            line(l);
+        write();
         if (size) cmd({GS, '!', 0});
         if (bold) cmd({ESC, 'E', 0});
         if (centred) cmd({ESC, 'a', 0});
+    }
+
+    // Wrapped text in one style.
+    void block(const QString& text, bool bold, char size, bool centred)
+    {
+        const int width = size == kDoubleSize ? m_cols / 2 : m_cols;
+        styled(centred, bold, size, [&] {
+            for (const QString& l : wrapWords(printable(text), width))
+                line(l);
+        });
     }
 
     void rule(char c) { line(QString(m_cols, QLatin1Char(c))); }
@@ -196,40 +205,34 @@ class Writer
     {
         const QString value = printable(l.right);
         const int labelWidth = m_cols - static_cast<int>(value.size()) - 1;
-        if (l.bold) cmd({ESC, 'E', 1});
-        if (l.big) cmd({GS, '!', kDoubleHeight});
-        if (labelWidth < kLabelRoom) {
-            for (const QString& s : wrapWords(printable(l.left), m_cols))
-                line(s);
-            line(value.rightJustified(m_cols));
-        } else {
-            const QStringList label = wrapWords(printable(l.left), labelWidth);
-            line(label.first().leftJustified(m_cols - value.size()) + value);
-            for (qsizetype i = 1; i < label.size(); ++i)
-                line(label.at(i));
-        }
-        if (l.big) cmd({GS, '!', 0});
-        if (l.bold) cmd({ESC, 'E', 0});
+        styled(false, l.bold, l.big ? kDoubleHeight : 0, [&] {
+            if (labelWidth < kLabelRoom) {
+                for (const QString& s : wrapWords(printable(l.left), m_cols))
+                    line(s);
+                line(value.rightJustified(m_cols));
+            } else {
+                const QStringList label = wrapWords(printable(l.left), labelWidth);
+                line(label.first().leftJustified(m_cols - value.size()) + value);
+                for (qsizetype i = 1; i < label.size(); ++i)
+                    line(label.at(i));
+            }
+        });
     }
 
     void labeled(const DocLine& l)
     {
         out += encode(printable(l.left));
-        cmd({ESC, 'E', 1});
-        out += encode(printable(l.right));
-        cmd({ESC, 'E', 0});
+        styled(false, true, 0, [&] { out += encode(printable(l.right)); });
         out += '\n';
     }
 
     void box(const DocLine& l)
     {
         rule('=');
-        cmd({ESC, 'a', 1, ESC, 'E', 1});
-        if (l.big) cmd({GS, '!', kDoubleHeight});
-        for (const QString& s : wrapWords(printable(l.left), m_cols - 4))
-            line(s);
-        if (l.big) cmd({GS, '!', 0});
-        cmd({ESC, 'E', 0, ESC, 'a', 0});
+        styled(true, true, l.big ? kDoubleHeight : 0, [&] {
+            for (const QString& s : wrapWords(printable(l.left), m_cols - 4))
+                line(s);
+        });
         rule('=');
     }
 
@@ -258,11 +261,7 @@ QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones)
 {
     Writer w(columnas(opciones.papel));
     w.cmd({ESC, '@', ESC, 't', 19}); // initialise, code page PC858
-    if (!opciones.logo.isEmpty()) {
-        w.cmd({ESC, 'a', 1});
-        w.out += opciones.logo;
-        w.cmd({ESC, 'a', 0});
-    }
+    if (!opciones.logo.isEmpty()) w.styled(true, false, 0, [&] { w.out += opciones.logo; });
     if (!doc.nombre.isEmpty()) w.block(doc.nombre, true, kDoubleSize, true);
     for (const QString& d : doc.datos)
         w.block(d, false, 0, true);
