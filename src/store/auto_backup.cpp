@@ -206,11 +206,9 @@ QByteArray backupDataHash(const Json& data)
     return h.result();
 }
 
-bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data)
+bool writeSnapshot(QIODevice& out, std::string head, const StoreDb::Snapshot& data, const SnapshotLayout& layout)
 {
-    // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
-    std::string buf = "{\"app\":" + dumpJson(Json(toStd(BACKUP_APP))) + ",\"ver\":1,\"ts\":" + std::to_string(ts) +
-                      ",\"data\":{";
+    std::string buf = std::move(head);
     bool ok = true;
     auto drain = [&](bool force) {
         if (ok && (force || buf.size() >= (1u << 20))) {
@@ -220,20 +218,29 @@ bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot
     };
     bool first = true;
     for (const auto& [key, entry] : data) {
-        if (!first)
-            buf += ',';
+        buf += first ? layout.first : layout.next;
         first = false;
         buf += dumpJson(Json(toStd(key)));
-        buf += ":\"";
+        buf += layout.colon;
+        buf += '"';
         ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
             jsonEscapeInto(buf, piece);
             drain(false);
         }) && ok;
         buf += '"';
+        drain(false);
     }
-    buf += "}}";
+    buf += first ? layout.closeEmpty : layout.close;
     drain(true);
     return ok;
+}
+
+bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data)
+{
+    return writeSnapshot(out,
+                         "{\"app\":" + dumpJson(Json(toStd(BACKUP_APP))) + ",\"ver\":1,\"ts\":" + std::to_string(ts) +
+                             ",\"data\":{",
+                         data, {"", ",", ":", "}}", "}}"});
 }
 
 std::string backupContent(std::int64_t ts, const StoreDb& db)

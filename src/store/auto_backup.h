@@ -29,6 +29,19 @@ QStringList autoBackupNames(const QStringList& listing);
 // store that was moved aside, the newest copy taken before it is kept as well, and so is keep.
 QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps = {},
                          const QString& keep = {});
+// The white space of a store's keys written as a JSON object: before the first entry, before each
+// other one, after a key, and what closes the object and the file, without entries and with them.
+struct SnapshotLayout
+{
+    const char* first;
+    const char* next;
+    const char* colon;
+    const char* closeEmpty;
+    const char* close;
+};
+// head, then every key of data with its stored text as a JSON string, in pieces of about 1 MiB: a
+// large store is never copied whole in memory.
+bool writeSnapshot(QIODevice& out, std::string head, const StoreDb::Snapshot& data, const SnapshotLayout& layout);
 // {"app","ver","ts","data"} with every kelu_ key of the store, its stored text as a JSON string.
 bool writeBackupContent(QIODevice& out, std::int64_t ts, const StoreDb::Snapshot& data);
 std::string backupContent(std::int64_t ts, const StoreDb& db);

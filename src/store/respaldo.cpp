@@ -26,32 +26,10 @@ QString respaldoFileName(std::int64_t ms)
 
 bool writeRespaldoContent(QIODevice& out, const QString& fecha, const StoreDb::Snapshot& data)
 {
-    // Written in pieces of about 1 MiB: a large store is never copied whole in memory.
-    std::string buf = "{\n  \"app\": " + dumpJson(Json(toStd(RESPALDO_APP))) +
-                      ",\n  \"fecha\": " + dumpJson(Json(toStd(fecha))) + ",\n  \"data\": {";
-    bool ok = true;
-    auto drain = [&](bool force) {
-        if (ok && (force || buf.size() >= (1u << 20))) {
-            ok = out.write(buf.data(), static_cast<qint64>(buf.size())) == static_cast<qint64>(buf.size());
-            buf.clear();
-        }
-    };
-    bool first = true;
-    for (const auto& [key, entry] : data) {
-        buf += first ? "\n    " : ",\n    ";
-        first = false;
-        buf += dumpJson(Json(toStd(key)));
-        buf += ": \"";
-        ok = data.eachPiece(key, *entry, [&](std::string_view piece) {
-            jsonEscapeInto(buf, piece);
-            drain(false);
-        }) && ok;
-        buf += '"';
-        drain(false);
-    }
-    buf += first ? "}\n}" : "\n  }\n}";
-    drain(true);
-    return ok;
+    return writeSnapshot(out,
+                         "{\n  \"app\": " + dumpJson(Json(toStd(RESPALDO_APP))) + ",\n  \"fecha\": " +
+                             dumpJson(Json(toStd(fecha))) + ",\n  \"data\": {",
+                         data, {"\n    ", ",\n    ", ": ", "}\n}", "\n  }\n}"});
 }
 
 namespace {
