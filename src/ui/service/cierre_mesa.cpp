@@ -7,6 +7,7 @@
 #include "model/bcv.h"
 #include "model/catalogs.h"
 #include "model/money.h"
+#include "stepper.h"
 #include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
@@ -44,28 +45,6 @@ QWidget* amountRow(const QString& text, QLabel** value, const QString& name, QWi
     (*value)->setObjectName(name);
     (*value)->setWordWrap(false);
     row->addWidget(*value);
-    return w;
-}
-
-QWidget* stepper(const QString& name, QWidget* parent, QLabel** value, QPushButton** minus, QPushButton** plus)
-{
-    auto* w = new QWidget(parent);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    *minus = button(QStringLiteral("−"), "icon", w);
-    (*minus)->setObjectName(name + QStringLiteral("MenosButton"));
-    (*minus)->setFixedWidth(34);
-    *value = label(QString(), "h2", w);
-    (*value)->setObjectName(name + QStringLiteral("Label"));
-    (*value)->setAlignment(Qt::AlignCenter);
-    (*value)->setMinimumWidth(26);
-    *plus = button(QStringLiteral("+"), "icon", w);
-    (*plus)->setObjectName(name + QStringLiteral("MasButton"));
-    (*plus)->setFixedWidth(34);
-    row->addWidget(*minus);
-    row->addWidget(*value);
-    row->addWidget(*plus);
     return w;
 }
 
@@ -275,7 +254,7 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     packText->addWidget(m_empSub);
     packRow->addLayout(packText, 1);
     QPushButton *minus = nullptr, *plus = nullptr;
-    packRow->addWidget(stepper(QStringLiteral("empaque"), pack, &m_empCount, &minus, &plus));
+    packRow->addWidget(stepper(QStringLiteral("empaque"), {}, pack, &minus, &plus, &m_empCount));
     connect(minus, &QPushButton::clicked, this, [this] {
         m_state.menosEmpaque();
         refresh();
@@ -339,7 +318,7 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     m_personasSub->setObjectName(QStringLiteral("personasSubLabel"));
     splitText->addWidget(m_personasSub);
     splitRow->addLayout(splitText, 1);
-    splitRow->addWidget(stepper(QStringLiteral("personas"), tip, &m_personasCount, &minus, &plus));
+    splitRow->addWidget(stepper(QStringLiteral("personas"), {}, tip, &minus, &plus, &m_personasCount));
     connect(minus, &QPushButton::clicked, this, [this] {
         m_state.menosPersona();
         refresh();

@@ -7,6 +7,7 @@
 #include "model/money.h"
 #include "model/recipe.h"
 #include "pick_grid.h"
+#include "stepper.h"
 #include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
@@ -28,29 +29,6 @@ QPushButton* choice(const QString& text, bool chosen, QWidget* parent)
     auto* b = button(text, "choice", parent);
     b->setProperty("chosen", chosen);
     return b;
-}
-
-QWidget* stepper(const QString& value, const QString& name, QWidget* parent, QPushButton** minus,
-                 QPushButton** plus)
-{
-    auto* w = new QWidget(parent);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    *minus = button(QStringLiteral("−"), "icon", w);
-    (*minus)->setObjectName(name + QStringLiteral("MenosButton"));
-    (*minus)->setFixedWidth(34);
-    auto* v = label(value, "h2", w);
-    v->setObjectName(name + QStringLiteral("Label"));
-    v->setAlignment(Qt::AlignCenter);
-    v->setMinimumWidth(26);
-    *plus = button(QStringLiteral("+"), "icon", w);
-    (*plus)->setObjectName(name + QStringLiteral("MasButton"));
-    (*plus)->setFixedWidth(34);
-    row->addWidget(*minus);
-    row->addWidget(v);
-    row->addWidget(*plus);
-    return w;
 }
 } // namespace
 
@@ -204,7 +182,7 @@ QWidget* Comanda::orderCard()
         col->addWidget(label(QStringLiteral("$") + fmt(l.price) + QStringLiteral(" c/u"), "hint", card));
         row->addLayout(col, 1);
         QPushButton *minus = nullptr, *plus = nullptr;
-        row->addWidget(stepper(QString::number(l.qty), QStringLiteral("linea"), card, &minus, &plus));
+        row->addWidget(stepper(QStringLiteral("linea"), QString::number(l.qty), card, &minus, &plus));
         connect(minus, &QPushButton::clicked, this, [this, i] {
             m_state.menos(i);
             rebuildLater();
@@ -288,7 +266,7 @@ QWidget* Comanda::orderCard()
               "hint", box));
     packRow->addLayout(packText, 1);
     QPushButton *minus = nullptr, *plus = nullptr;
-    packRow->addWidget(stepper(QString::number(m_state.emp), QStringLiteral("empaque"), box, &minus, &plus));
+    packRow->addWidget(stepper(QStringLiteral("empaque"), QString::number(m_state.emp), box, &minus, &plus));
     connect(minus, &QPushButton::clicked, this, [this] {
         m_state.menosEmpaque();
         rebuildLater();
