@@ -11,17 +11,6 @@ namespace kelu {
 
 namespace {
 
-DocLine row(const QString& l, const QString& r, bool bold = false, bool big = false)
-{
-    DocLine d;
-    d.kind = DocLine::Kind::Row;
-    d.left = l;
-    d.right = r;
-    d.bold = bold;
-    d.big = big;
-    return d;
-}
-
 DocLine rule(bool solid = false)
 {
     DocLine d;
@@ -75,6 +64,17 @@ template <class Metodo> void porMetodo(Documento& doc, const QList<Metodo>& list
 }
 
 } // namespace
+
+DocLine row(const QString& l, const QString& r, bool bold, bool big)
+{
+    DocLine d;
+    d.kind = DocLine::Kind::Row;
+    d.left = l;
+    d.right = r;
+    d.bold = bold;
+    d.big = big;
+    return d;
+}
 
 QString fechaHora(double ts)
 {

@@ -43,17 +43,6 @@ QByteArray equals(int n)
     return QByteArray(n, '=') + '\n';
 }
 
-DocLine row(const QString& l, const QString& r, bool bold = false, bool big = false)
-{
-    DocLine d;
-    d.kind = DocLine::Kind::Row;
-    d.left = l;
-    d.right = r;
-    d.bold = bold;
-    d.big = big;
-    return d;
-}
-
 DocLine line(DocLine::Kind kind, const QString& text, bool bold = false, bool huge = false)
 {
     DocLine d;
