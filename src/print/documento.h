@@ -48,6 +48,7 @@ struct LineaRecibo
     QString name;
     double qty = 1;
     double price = 0;
+    QString cat = {}; // the dish's category: on a kitchen ticket, where the line is prepared
 };
 
 struct ReciboVentaData
@@ -103,6 +104,9 @@ struct BalanceData
     double total = 0, costo = 0, devol = 0, ganancia = 0;
     QList<MontoMetodo> porMetodo;
 };
+
+// A receipt row: label left, value right.
+DocLine row(const QString& l, const QString& r, bool bold = false, bool big = false);
 
 // "3/2/2025 · 14:05" in local time.
 QString fechaHora(double ts);

@@ -7,6 +7,7 @@ target_sources(kelu_core PRIVATE
     print/impresoras.h print/impresoras.cpp
     print/network_printer.h print/network_printer.cpp
     print/prueba.h print/prueba.cpp
+    print/envio.h print/envio.cpp
 )
 # Only the printer code sees QtNetwork: the rest of the program and its tests keep their flags.
 target_link_libraries(kelu_core PRIVATE Qt6::Network)
@@ -18,4 +19,5 @@ target_sources(kelu_gui PRIVATE
     ui/print/menu_painter.h ui/print/menu_painter.cpp
     ui/print/print_service.h ui/print/print_service.cpp
     ui/print/system_printer.h ui/print/system_printer.cpp
+    ui/print/aviso_impresion.h ui/print/aviso_impresion.cpp
 )

@@ -39,6 +39,7 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     box->setSpacing(0);
     m_print =
         std::make_unique<PrintService>([this] { return m_data->perfil.value(); }, [] { return BCV(); }, this);
+    m_print->setImpresoras([this] { return m_data->impresoras.value(); });
     // One lock for the whole run, so nothing built around it outlives it; it reads the PIN of
     // the data of the moment.
     m_lock = std::make_unique<OwnerLock>([this] { return m_data->pinText(); },

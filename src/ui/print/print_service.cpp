@@ -1,5 +1,8 @@
 #include "ui/print/print_service.h"
 
+#include "print/escpos_logo.h"
+#include "print/network_printer.h"
+#include "ui/print/aviso_impresion.h"
 #include "ui/print/document_painter.h"
 #include "ui/print/menu_painter.h"
 #include "ui/frame/overlay.h"
@@ -49,9 +52,30 @@ PrintService::PrintService(std::function<Perfil()> perfil, std::function<double(
     m_menuBackend = [this](const MenuImprimible& doc) { defaultMenuBackend(doc); };
 }
 
+PrintService::~PrintService()
+{
+    // The sender's thread ends here, after the document it is sending; the notice goes with us.
+    m_red.reset();
+    delete m_aviso.data();
+}
+
+NetworkPrinter& PrintService::red()
+{
+    if (!m_red) {
+        m_red = std::make_unique<NetworkPrinter>();
+        connect(m_red.get(), &NetworkPrinter::sent, this, &PrintService::enviado);
+    }
+    return *m_red;
+}
+
 void PrintService::imprimir(Documento doc)
 {
-    m_pending = std::move(doc);
+    preguntar({std::move(doc)});
+}
+
+void PrintService::preguntar(QList<Documento> docs)
+{
+    m_pending = std::move(docs);
     m_timer.start(); // a pending earlier request is cancelled with its timer
 }
 
@@ -63,33 +87,171 @@ void PrintService::imprimir(MenuImprimible doc)
 
 void PrintService::imprimirRecibo(const ReciboVentaData& data)
 {
-    imprimir(reciboVenta(data, m_perfil(), m_bcv()));
+    Envio e;
+    e.rol = Rol::recibos;
+    e.doc = reciboVenta(data, m_perfil(), m_bcv());
+    e.copias = data.pagado ? cfg().copias : 1;
+    imprimirComo(std::move(e));
 }
 
 void PrintService::imprimirComanda(const ComandaData& data)
 {
-    imprimir(comandaCocina(data));
+    QList<Documento> dialogo;
+    for (auto& [rol, parte] : repartirComanda(data, cfg())) {
+        Envio e;
+        e.rol = rol;
+        e.doc = comandaCocina(parte);
+        if (!enviar(e))
+            dialogo << std::move(*e.doc);
+    }
+    if (!dialogo.isEmpty())
+        preguntar(std::move(dialogo));
 }
 
 void PrintService::imprimirCierre(const CierreData& data)
 {
-    imprimir(reciboCierre(data, m_perfil()));
+    Envio e;
+    e.rol = Rol::reportes;
+    e.doc = reciboCierre(data, m_perfil());
+    imprimirComo(std::move(e));
 }
 
 void PrintService::imprimirBalance(const BalanceData& data)
 {
-    imprimir(reciboBalance(data, m_perfil()));
+    Envio e;
+    e.rol = Rol::reportes;
+    e.doc = reciboBalance(data, m_perfil());
+    imprimirComo(std::move(e));
+}
+
+void PrintService::imprimirEn(Rol rol, const Destino& destino, Documento doc)
+{
+    Envio e;
+    e.rol = rol;
+    e.destino = destino;
+    e.doc = std::move(doc);
+    imprimirComo(std::move(e));
+}
+
+void PrintService::imprimirComo(Envio e)
+{
+    if (!enviar(e) && e.doc)
+        imprimir(std::move(*e.doc));
+}
+
+void PrintService::alCobrar(const ReciboVentaData& recibo)
+{
+    const ImpresorasCfg c = cfg();
+    // The pulse goes through a thermal printer's own connector; no other printer has one.
+    const bool gaveta = c.abrirGaveta && recibo.method == QLatin1String("efectivo") &&
+                        c.recibos.tipo == Destino::Tipo::red;
+    Envio e;
+    e.rol = Rol::recibos;
+    e.gaveta = gaveta;
+    if (c.reciboAlCobrar) {
+        e.doc = reciboVenta(recibo, m_perfil(), m_bcv());
+        e.copias = recibo.pagado ? c.copias : 1;
+    }
+    if (e.doc || e.gaveta)
+        imprimirComo(std::move(e));
+}
+
+void PrintService::alAgregar(const ComandaData& comanda)
+{
+    if (cfg().cocinaAlAgregar && !comanda.items.isEmpty())
+        imprimirComanda(comanda);
+}
+
+bool PrintService::enviar(Envio e)
+{
+    const Destino d = e.destino ? *e.destino : cfg().destino(e.rol);
+    switch (d.tipo) {
+    case Destino::Tipo::preguntar:
+        return false;
+    case Destino::Tipo::red: {
+        const QByteArray logo = e.doc ? logoEscPos(e.doc->logo, d.papel) : QByteArray();
+        const quint64 job = red().send(d.host, static_cast<quint16>(d.puerto), bytesEscPos(e, d.papel, logo));
+        m_enCurso.emplace(job, std::move(e));
+        return true;
+    }
+    case Destino::Tipo::sistema:
+        break;
+    }
+    // A system printer takes documents once the system's printing is wired in; until then the
+    // role asks.
+    return false;
+}
+
+void PrintService::enviado(quint64 job, const QString& reason)
+{
+    auto it = m_enCurso.find(job);
+    if (it == m_enCurso.end())
+        return;
+    Envio e = std::move(it->second);
+    m_enCurso.erase(it);
+    if (reason.isEmpty())
+        return;
+    m_retenidos.append({std::move(e), reason});
+    mostrarAviso();
+}
+
+void PrintService::mostrarAviso()
+{
+    if (m_retenidos.isEmpty()) {
+        // Kept for the next failure; the window deletes it with its other children.
+        if (m_aviso)
+            m_aviso->hide();
+        return;
+    }
+    if (!m_aviso) {
+        m_aviso = new AvisoImpresion(m_dialogParent);
+        connect(m_aviso, &AvisoImpresion::reintentar, this, &PrintService::reintentar);
+        connect(m_aviso, &AvisoImpresion::elegirOtra, this, &PrintService::elegirOtra);
+        connect(m_aviso, &AvisoImpresion::descartar, this, &PrintService::descartar);
+    }
+    const Retenido& r = m_retenidos.first();
+    m_aviso->mostrar(textoFallo(r.envio, r.reason), static_cast<int>(m_retenidos.size()) - 1,
+                     r.envio.doc.has_value());
+}
+
+void PrintService::reintentar()
+{
+    if (m_retenidos.isEmpty())
+        return;
+    // Where the role prints now: a role set back to asking shows the dialog; only the drawer's
+    // pulse has nowhere else to go.
+    imprimirComo(m_retenidos.takeFirst().envio);
+    mostrarAviso();
+}
+
+void PrintService::elegirOtra()
+{
+    if (m_retenidos.isEmpty())
+        return;
+    Envio e = m_retenidos.takeFirst().envio;
+    mostrarAviso();
+    if (e.doc)
+        imprimir(std::move(*e.doc));
+}
+
+void PrintService::descartar()
+{
+    if (m_retenidos.isEmpty())
+        return;
+    m_retenidos.removeFirst();
+    mostrarAviso();
 }
 
 void PrintService::printPending()
 {
     if (!m_pending)
         return;
-    const auto doc = *m_pending;
-    if (const auto* recibo = std::get_if<Documento>(&doc))
-        m_backend(*recibo);
+    const auto pending = *m_pending;
+    if (const auto* docs = std::get_if<QList<Documento>>(&pending))
+        for (const auto& doc : *docs)
+            m_backend(doc);
     else
-        m_menuBackend(std::get<MenuImprimible>(doc));
+        m_menuBackend(std::get<MenuImprimible>(pending));
     // Printed or cancelled: the document is dropped either way.
     m_pending.reset();
     emit printingEnded();

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "print/documento.h"
+#include "print/envio.h"
+#include "print/impresoras.h"
 #include "print/menu_imprimible.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -14,8 +20,14 @@ class QWidget;
 
 namespace kelu {
 
-// The one print service: one pending document, laid out, then the print dialog 80 ms later; a
-// second request within those 80 ms replaces the first, which is never printed.
+class AvisoImpresion;
+class NetworkPrinter;
+
+// The one print service. Each document goes where the printers' settings send its role. A role
+// that asks each time has one pending document, laid out, then the print dialog 80 ms later; a
+// second request within those 80 ms replaces the first, which is never printed. A role with a
+// printer of its own prints with no dialog, on a worker thread; a document its printer did not
+// take waits, with a notice over the window, until it is printed, sent to the dialog or dismissed.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -28,7 +40,13 @@ public:
 
     PrintService(std::function<Perfil()> perfil, std::function<double()> bcv, QWidget* dialogParent,
                  QObject* parent = nullptr);
+    ~PrintService() override;
 
+    // The printers' settings, read at each print: a change applies from the next document. Until
+    // given, every role asks each time.
+    void setImpresoras(std::function<ImpresorasCfg()> cfg) { m_cfg = std::move(cfg); }
+
+    // The document as given, through the print dialog.
     void imprimir(Documento doc);
     // The printable menu, on the printer's pages rather than the receipt column; pending like a
     // receipt.
@@ -37,8 +55,22 @@ public:
     void imprimirComanda(const ComandaData& data);
     void imprimirCierre(const CierreData& data);
     void imprimirBalance(const BalanceData& data);
+    // Prints doc on the destination given (not the stored one), with the failure notice naming the role.
+    void imprimirEn(Rol rol, const Destino& destino, Documento doc);
+
+    // A charge on disk: its receipt when the settings print it on charging, and the drawer's
+    // pulse for cash when they open it.
+    void alCobrar(const ReciboVentaData& recibo);
+    // Lines just added to a table, or an order charged at once: their kitchen and bar tickets when
+    // the settings send them on adding.
+    void alAgregar(const ComandaData& comanda);
 
     bool hasPending() const { return m_pending.has_value(); }
+    // Documents on their way to a printer, and those a printer did not take.
+    bool enviando() const { return !m_enCurso.empty(); }
+    int retenidos() const { return static_cast<int>(m_retenidos.size()); }
+    // The network printers' sender (its timeouts are a test's seam).
+    NetworkPrinter& red();
     void setBackend(Backend backend) { m_backend = std::move(backend); }
     void setMenuBackend(MenuBackend backend) { m_menuBackend = std::move(backend); }
 
@@ -53,16 +85,38 @@ signals:
     void printingEnded();
 
 private:
+    struct Retenido
+    {
+        Envio envio;
+        QString reason;
+    };
+    ImpresorasCfg cfg() const { return m_cfg ? m_cfg() : ImpresorasCfg{}; }
+    // One request's documents through the dialog, one after another.
+    void preguntar(QList<Documento> docs);
+    // To the role's printer (or the one given); true when it went there, false when the role asks.
+    bool enviar(Envio e);
+    // Sent, or else through the dialog.
+    void imprimirComo(Envio e);
+    void enviado(quint64 job, const QString& reason);
+    void mostrarAviso();
+    void reintentar();
+    void elegirOtra();
+    void descartar();
     void printPending();
     void defaultBackend(const Documento& doc);
     void defaultMenuBackend(const MenuImprimible& doc);
     std::function<Perfil()> m_perfil;
     std::function<double()> m_bcv;
+    std::function<ImpresorasCfg()> m_cfg;
     QWidget* m_dialogParent;
     Backend m_backend;
     MenuBackend m_menuBackend;
-    std::optional<std::variant<Documento, MenuImprimible>> m_pending;
+    std::optional<std::variant<QList<Documento>, MenuImprimible>> m_pending;
     QTimer m_timer;
+    std::unique_ptr<NetworkPrinter> m_red;
+    std::map<quint64, Envio> m_enCurso; // by the network printer's job
+    QList<Retenido> m_retenidos;        // oldest first; the notice shows the first
+    QPointer<AvisoImpresion> m_aviso;
 };
 
 } // namespace kelu

@@ -546,6 +546,9 @@ void CierreMesa::guardadoEn(bool ok)
     m_guardado.reset();
     m_mostrada.reset();
     if (m_esCobro) {
+        // The sale is on disk: now its receipt may print.
+        if (m_state.reciboData)
+            m_print.alCobrar(*m_state.reciboData);
         mostrarHecho();
         return;
     }

@@ -226,7 +226,7 @@ QWidget* Comanda::orderCard()
     auto* kitchen = button(QStringLiteral("🖨️ Imprimir comanda para cocina"), "secondary", card);
     kitchen->setObjectName(QStringLiteral("imprimirCocinaButton"));
     connect(kitchen, &QPushButton::clicked, this,
-            [this] { m_print.imprimirComanda(m_state.comandaCocina()); });
+            [this] { m_print.imprimirComanda(m_state.comandaCocina(m_data.platos.value())); });
     b->addWidget(kitchen);
 
     if (mesaOrder) {
@@ -333,6 +333,7 @@ void Comanda::agregarAMesa()
     if (!r)
         return;
     m_data.commitMesa(std::move(r->ings), std::move(r->mesas));
+    m_print.alAgregar(r->cocina);
     showToast(r->aviso);
     rebuildLater();
 }
@@ -357,8 +358,13 @@ void Comanda::cobrar()
 
 void Comanda::guardado(bool ok)
 {
-    // The one place the done view is shown from: the charge is on disk.
+    // The one place the done view is shown from: the charge is on disk, so its tickets may print.
+    const bool cobrado = ok && m_state.enEspera();
     m_state.confirmar(ok);
+    if (cobrado && m_state.done) {
+        m_print.alAgregar(m_state.done->cocina);
+        m_print.alCobrar(m_state.done->recibo);
+    }
     rebuildLater();
 }
 

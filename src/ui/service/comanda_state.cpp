@@ -144,6 +144,7 @@ std::optional<ComandaState::MesaResult> ComandaState::agregarAMesa(const Lista<P
             break;
         }
     r.aviso = AvisoMesa{*origen, before + total()};
+    r.cocina = comandaCocina(platos);
     cart.clear();
     return r;
 }
@@ -209,6 +210,7 @@ std::optional<ComandaState::NuevaVenta> ComandaState::cobrar(const Lista<Plato>&
     d.recibo.empaque = e.cobrado;
     d.recibo.total = cobrar;
     d.recibo.method = *method;
+    d.cocina = comandaCocina(platos);
 
     NuevaVenta r;
     r.ings = std::move(newIngs);
@@ -276,13 +278,15 @@ void ComandaState::nuevaComanda()
     origen.reset();
 }
 
-ComandaData ComandaState::comandaCocina() const
+ComandaData ComandaState::comandaCocina(const Lista<Plato>& platos) const
 {
     ComandaData d;
     d.origen = origen.value_or(QString());
     d.ts = static_cast<double>(Clock::nowMs());
-    for (const auto& l : cart)
-        d.items.append(LineaRecibo{l.name, static_cast<double>(l.qty), l.price});
+    for (const auto& l : cart) {
+        const Plato* p = findPlato(platos, l.id);
+        d.items.append(LineaRecibo{l.name, static_cast<double>(l.qty), l.price, p ? p->cat : QString()});
+    }
     return d;
 }
 

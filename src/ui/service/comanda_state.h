@@ -29,6 +29,7 @@ struct ComandaDone
     QList<Deduccion> deducciones;
     QString origen;
     ReciboVentaData recibo;
+    ComandaData cocina; // the charged lines as the kitchen gets them
 };
 
 struct AvisoMesa
@@ -103,6 +104,7 @@ class ComandaState
         Lista<Ingrediente> ings;
         Lista<Mesa> mesas;
         AvisoMesa aviso;
+        ComandaData cocina; // the lines just added, as the kitchen gets them
     };
     std::optional<MesaResult> agregarAMesa(const Lista<Plato>& platos, const Lista<Ingrediente>& ings,
                                            const Lista<Mesa>& mesas);
@@ -132,7 +134,8 @@ class ComandaState
     // Whether the chosen table's account stays a finite amount with the cart added to it.
     bool cabeEnCuenta(const Lista<Mesa>& mesas) const;
 
-    ComandaData comandaCocina() const;
+    // The cart as the kitchen ticket prints it, each line with its dish's category.
+    ComandaData comandaCocina(const Lista<Plato>& platos) const;
     // The dishes the grid shows: "Todos" gives every section in category order.
     QList<QPair<QString, Lista<Plato>>> grid(const Lista<Plato>& platos) const;
 

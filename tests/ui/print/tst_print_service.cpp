@@ -61,6 +61,35 @@ private slots:
         QTRY_COMPARE(m_printed.size(), 2);
     }
 
+    // Lines routed to the bar make a second ticket under the same header; with both roles asking,
+    // the dialog shows the kitchen's and then the bar's, for one request.
+    void kitchenAndBarTicketsFromOneOrder()
+    {
+        auto s = service();
+        ImpresorasCfg cfg;
+        cfg.categorias[QStringLiteral("Bebidas")] = Rol::barra;
+        s->setImpresoras([&cfg] { return cfg; });
+        ComandaData d;
+        d.origen = QStringLiteral("Mesa 3");
+        d.ts = 1738591500000.0;
+        d.items = {{QStringLiteral("Papelón con limón"), 2, 1.5, QStringLiteral("Bebidas")},
+                   {QStringLiteral("Cachapa"), 1, 6, QStringLiteral("Platos fuertes")}};
+        s->imprimirComanda(d);
+        QTRY_COMPARE(m_printed.size(), 2);
+        const QStringList cocina = m_printed[0].text(), barra = m_printed[1].text();
+        QVERIFY(cocina.contains(QStringLiteral("1x Cachapa")) && !cocina.contains(QStringLiteral("2x Papelón con limón")));
+        QVERIFY(barra.contains(QStringLiteral("2x Papelón con limón")) && !barra.contains(QStringLiteral("1x Cachapa")));
+        QCOMPARE(cocina.first(3), barra.first(3)); // name, title and the origin's box
+        QCOMPARE(m_printed[0].footer, m_printed[1].footer);
+
+        // Nothing routed: the one ticket, as given.
+        cfg.categorias.clear();
+        m_printed.clear();
+        s->imprimirComanda(d);
+        QTRY_COMPARE(m_printed.size(), 1);
+        QCOMPARE(m_printed[0].text(), comandaCocina(d).text());
+    }
+
     void receiptTakesProfileAndCurrentRate()
     {
         auto s = service();
