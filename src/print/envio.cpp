@@ -6,10 +6,8 @@
 
 namespace kelu {
 
-QList<QPair<Rol, ComandaData>> repartirComanda(ComandaData d, const ImpresorasCfg& cfg)
+QList<QPair<Rol, ComandaData>> repartirComanda(const ComandaData& d, const ImpresorasCfg& cfg)
 {
-    // One moment for both tickets, so their headers match.
-    if (!d.ts) d.ts = static_cast<double>(Clock::nowMs());
     ComandaData cocina = d, barra = d;
     cocina.items.clear();
     barra.items.clear();
@@ -17,6 +15,8 @@ QList<QPair<Rol, ComandaData>> repartirComanda(ComandaData d, const ImpresorasCf
         (cfg.rolDe(l.cat) == Rol::barra ? barra : cocina).items.append(l);
     if (barra.items.isEmpty()) return {{Rol::cocina, d}};
     if (cocina.items.isEmpty()) return {{Rol::barra, d}};
+    // One moment for both tickets, so their headers match.
+    cocina.ts = barra.ts = d.ts.value_or(static_cast<double>(Clock::nowMs()));
     return {{Rol::cocina, cocina}, {Rol::barra, barra}};
 }
 

@@ -23,7 +23,7 @@ struct Envio
 
 // The kitchen ticket's lines by where they are prepared: the kitchen's first, then the bar's, each
 // ticket with the same header. A ticket with no lines for the bar is the whole ticket, as given.
-QList<QPair<Rol, ComandaData>> repartirComanda(ComandaData d, const ImpresorasCfg& cfg);
+QList<QPair<Rol, ComandaData>> repartirComanda(const ComandaData& d, const ImpresorasCfg& cfg);
 
 // The bytes for a thermal printer: the document `copias` times, the drawer's pulse with the first;
 // only the pulse when there is no document. `logo` is the ready raster command, or empty.

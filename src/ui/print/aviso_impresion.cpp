@@ -33,7 +33,7 @@ AvisoImpresion::AvisoImpresion(QWidget* over) : Card(over)
     cerrar->setFocusPolicy(Qt::NoFocus);
     top->addWidget(cerrar, 0, Qt::AlignTop);
     b->addLayout(top);
-    m_mas = label({}, "hint", this);
+    m_mas = label({}, "caption", this);
     m_mas->setObjectName(QStringLiteral("falloImpresionMasLabel"));
     b->addWidget(m_mas);
     auto* actions = new QHBoxLayout;
