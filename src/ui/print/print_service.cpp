@@ -5,6 +5,7 @@
 #include "ui/print/aviso_impresion.h"
 #include "ui/print/document_painter.h"
 #include "ui/print/menu_painter.h"
+#include "ui/print/system_printer.h"
 #include "ui/frame/overlay.h"
 #include "ui/frame/widgets.h"
 
@@ -54,8 +55,9 @@ PrintService::PrintService(std::function<Perfil()> perfil, std::function<double(
 
 PrintService::~PrintService()
 {
-    // The sender's thread ends here, after the document it is sending; the notice goes with us.
+    // The printers' threads end here, after the document each is on; the notice goes with us.
     m_red.reset();
+    m_sistema.reset();
     delete m_aviso.data();
 }
 
@@ -63,9 +65,20 @@ NetworkPrinter& PrintService::red()
 {
     if (!m_red) {
         m_red = std::make_unique<NetworkPrinter>();
-        connect(m_red.get(), &NetworkPrinter::sent, this, &PrintService::enviado);
+        connect(m_red.get(), &NetworkPrinter::sent, this,
+                [this](quint64 job, const QString& reason) { enviado(Via::red, job, reason); });
     }
     return *m_red;
+}
+
+SystemPrinter& PrintService::sistema()
+{
+    if (!m_sistema) {
+        m_sistema = std::make_unique<SystemPrinter>();
+        connect(m_sistema.get(), &SystemPrinter::sent, this,
+                [this](quint64 job, const QString& reason) { enviado(Via::sistema, job, reason); });
+    }
+    return *m_sistema;
 }
 
 void PrintService::imprimir(Documento doc)
@@ -171,20 +184,24 @@ bool PrintService::enviar(Envio e)
     case Destino::Tipo::red: {
         const QByteArray logo = e.doc ? logoEscPos(e.doc->logo, d.papel) : QByteArray();
         const quint64 job = red().send(d.host, static_cast<quint16>(d.puerto), bytesEscPos(e, d.papel, logo));
-        m_enCurso.emplace(job, std::move(e));
+        m_enCurso.emplace(std::pair(Via::red, job), std::move(e));
         return true;
     }
-    case Destino::Tipo::sistema:
-        break;
+    case Destino::Tipo::sistema: {
+        // The drawer has no way through a system printer: its pulse alone goes nowhere.
+        if (!e.doc)
+            return true;
+        const quint64 job = sistema().send(d.impresora, *e.doc, e.copias);
+        m_enCurso.emplace(std::pair(Via::sistema, job), std::move(e));
+        return true;
     }
-    // A system printer takes documents once the system's printing is wired in; until then the
-    // role asks.
+    }
     return false;
 }
 
-void PrintService::enviado(quint64 job, const QString& reason)
+void PrintService::enviado(Via via, quint64 job, const QString& reason)
 {
-    auto it = m_enCurso.find(job);
+    auto it = m_enCurso.find({via, job});
     if (it == m_enCurso.end())
         return;
     Envio e = std::move(it->second);

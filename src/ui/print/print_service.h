@@ -22,6 +22,7 @@ namespace kelu {
 
 class AvisoImpresion;
 class NetworkPrinter;
+class SystemPrinter;
 
 // The one print service. Each document goes where the printers' settings send its role. A role
 // that asks each time has one pending document, laid out, then the print dialog 80 ms later; a
@@ -69,8 +70,9 @@ public:
     // Documents on their way to a printer, and those a printer did not take.
     bool enviando() const { return !m_enCurso.empty(); }
     int retenidos() const { return static_cast<int>(m_retenidos.size()); }
-    // The network printers' sender (its timeouts are a test's seam).
+    // The network printers' sender (its timeouts are a test's seam), and the system's.
     NetworkPrinter& red();
+    SystemPrinter& sistema();
     void setBackend(Backend backend) { m_backend = std::move(backend); }
     void setMenuBackend(MenuBackend backend) { m_menuBackend = std::move(backend); }
 
@@ -97,7 +99,9 @@ private:
     bool enviar(Envio e);
     // Sent, or else through the dialog.
     void imprimirComo(Envio e);
-    void enviado(quint64 job, const QString& reason);
+    // A printer's answer for the job it was given.
+    enum class Via { red, sistema };
+    void enviado(Via via, quint64 job, const QString& reason);
     void mostrarAviso();
     void reintentar();
     void elegirOtra();
@@ -114,7 +118,8 @@ private:
     std::optional<std::variant<QList<Documento>, MenuImprimible>> m_pending;
     QTimer m_timer;
     std::unique_ptr<NetworkPrinter> m_red;
-    std::map<quint64, Envio> m_enCurso; // by the network printer's job
+    std::unique_ptr<SystemPrinter> m_sistema;
+    std::map<std::pair<Via, quint64>, Envio> m_enCurso; // by the printer and its job
     QList<Retenido> m_retenidos;        // oldest first; the notice shows the first
     QPointer<AvisoImpresion> m_aviso;
 };

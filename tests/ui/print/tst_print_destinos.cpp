@@ -297,6 +297,26 @@ class TstPrintDestinos : public QObject, public AppFixture
         QVERIFY(m_asked.isEmpty());
     }
 
+    // The reports' role on a printer of the system that is not there: the closing waits under the
+    // notice in the exact words, and "Elegir otra" takes it to the print dialog.
+    void missingSystemPrinterGivesTheNotice()
+    {
+        ImpresorasCfg c;
+        c.reportes.tipo = Destino::Tipo::sistema;
+        c.reportes.impresora = QStringLiteral("KELU no existe");
+        app().data().impresoras.set(c);
+        CierreData z;
+        z.fecha = QStringLiteral("3/2/2025");
+        print().imprimirCierre(z);
+        QVERIFY(!print().hasPending()); // no dialog on its way
+        QTRY_VERIFY_WITH_TIMEOUT(aviso(), kWaitMs);
+        QCOMPARE(avisoText(), QStringLiteral("No se pudo imprimir en «Reportes»: la impresora no está disponible."));
+        click(QStringLiteral("elegirOtraButton"));
+        QTRY_COMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked[0].titulo, QStringLiteral("Cierre del día (Z)"));
+        QCOMPARE(print().retenidos(), 0);
+    }
+
     // Two failures: both wait, the notice counts the second; dismissing the first shows the
     // second, which "Elegir otra" takes to the print dialog.
     void severalFailuresWaitInTurn()
