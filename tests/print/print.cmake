@@ -12,3 +12,4 @@ kelu_test(tst_impresoras SOURCES print/tst_impresoras.cpp)
 kelu_test(tst_system_printer GUI SOURCES ui/print/tst_system_printer.cpp)
 kelu_test(tst_print_destinos GUI SOURCES ui/print/tst_print_destinos.cpp)
 target_link_libraries(tst_print_destinos PRIVATE Qt6::Network) # listeners stand in for the printers
+kelu_test(tst_prueba SOURCES print/tst_prueba.cpp)

@@ -224,11 +224,13 @@ QWidget* Admin::tasa()
 
 QWidget* Admin::impresoras()
 {
-    // The test page goes through the print service with the business data of the moment it is pressed.
+    // The test page goes to the destination as shown on the card, with the business data of the
+    // moment it is pressed.
     return new ImpresorasCard(
         m_app.data(), m_narrow,
-        [this](Rol rol, const Destino&) {
-            m_app.print().imprimir(documentoPrueba(m_app.data().perfil.value(), rol, Clock::now()));
+        [this](Rol rol, const Destino& destino) {
+            m_app.print().imprimirEn(rol, destino,
+                                     documentoPrueba(m_app.data().perfil.value(), rol, Clock::now()));
         },
         this);
 }

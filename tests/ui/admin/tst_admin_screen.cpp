@@ -1,7 +1,9 @@
+#include "../../print/printer_listener.h"
 #include "../app_fixture.h"
 #include "host/backup_service.h"
 #include "model/clock.h"
 #include "model/json.h"
+#include "print/escpos.h"
 #include "store/key_catalog.h"
 #include "ui/admin/admin.h"
 #include "ui/admin/borrar_card.h"
@@ -172,6 +174,25 @@ private slots:
         QCOMPARE(lines.mid(0, 2), (QStringList{"Doña Rosa", "Prueba de impresión"}));
         for (const char* line : {"[ Cocina ]", "15/1/2024 · 21:05", "Pabellón, ñame, café"})
             QVERIFY2(lines.contains(QString::fromUtf8(line)), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The test page goes to the printer shown on the card, with no dialog.
+    void pruebaGoesToTheNetworkPrinter()
+    {
+        f->start();
+        Listener printer;
+        QVERIFY(printer.listen());
+        ImpresorasCfg cfg;
+        cfg.cocina = {Destino::Tipo::red, {}, QStringLiteral("127.0.0.1"), printer.port(), Papel::mm58};
+        f->app().data().impresoras.set(cfg);
+        int dialogs = 0;
+        f->app().print().setBackend([&](const Documento&) { ++dialogs; });
+        f->openAdmin();
+        f->click(f->find<QPushButton>(QStringLiteral("cocinaPruebaButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents.size(), 1, 10000);
+        QVERIFY(printer.documents[0].contains(textoPc858(QStringLiteral("Pabellón, ñame, café"))));
+        QVERIFY(printer.documents[0].endsWith(QByteArray("\x1dVB\x00", 4))); // fed and cut
+        QCOMPARE(dialogs, 0);
     }
 
     void tableCounter()
