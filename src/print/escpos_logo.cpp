@@ -1,5 +1,7 @@
 #include "escpos_logo.h"
 
+#include "ui/print/print_text.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -7,9 +9,7 @@ namespace kelu {
 
 QByteArray logoEscPos(const QString& dataUrl, Papel papel)
 {
-    const auto comma = dataUrl.indexOf(QLatin1Char(','));
-    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0) return {};
-    QImage logo = QImage::fromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
+    QImage logo = print::logoImage(dataUrl);
     if (logo.isNull()) return {};
     if (logo.width() > puntos(papel)) logo = logo.scaledToWidth(puntos(papel), Qt::SmoothTransformation);
     QImage flat(logo.size(), QImage::Format_RGB32);

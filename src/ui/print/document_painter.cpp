@@ -29,13 +29,6 @@ constexpr qreal kName = 42;
 constexpr qreal kSmall = 25;
 constexpr qreal kGap = 6;
 
-QImage logoImage(const QString& dataUrl)
-{
-    const auto comma = dataUrl.indexOf(QLatin1Char(','));
-    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0)
-        return {};
-    return QImage::fromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
-}
 } // namespace
 
 DocumentPainter::DocumentPainter(const Documento& doc) : m_doc(doc) {}
@@ -70,7 +63,7 @@ qreal DocumentPainter::layout(QPainter* p) const
     if (p)
         p->setPen(Qt::black);
 
-    if (const QImage logo = logoImage(m_doc.logo); !logo.isNull()) {
+    if (const QImage logo = print::logoImage(m_doc.logo); !logo.isNull()) {
         const QSizeF box(400, 180); // 40 × 18 mm
         // The picture's own size at 96 pixels per inch, as the settings preview it; only shrunk,
         // since a small logo blown up to the box prints blurred.

@@ -56,14 +56,6 @@ QFont lineFont(bool bold = false) { return face(fonts::BODY, 13, bold ? 700 : 40
 QFont detailsFont() { return face(fonts::BODY, 11, 400); }
 QFont footerFont() { return face(fonts::BODY, 10, 400); }
 
-QImage logoImage(const QString& dataUrl)
-{
-    const auto comma = dataUrl.indexOf(QLatin1Char(','));
-    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0)
-        return {};
-    return QImage::fromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
-}
-
 } // namespace
 
 QSizeF MenuPainter::pageArea(const QPageSize& paper)
@@ -160,7 +152,7 @@ qreal MenuPainter::priceWidth(const QString& price) const
 
 qreal MenuPainter::headerHeight() const
 {
-    const bool logo = !logoImage(m_doc.logo).isNull();
+    const bool logo = !print::logoImage(m_doc.logo).isNull();
     const qreal titleW = QFontMetricsF(titleFont()).horizontalAdvance(m_doc.titulo);
     const qreal nameW = std::max(60.0, m_width - 2 * INNER_H - (logo ? LOGO + GAP : 0) - titleW - GAP);
     qreal text = print::wrapped(nullptr, m_doc.nombre, nameFont(), {}, nameW);
@@ -191,7 +183,7 @@ void MenuPainter::paintHeader(QPainter& p, qreal y) const
     const qreal left = m_left + INNER_H;
     const qreal right = m_left + m_width - INNER_H;
     qreal x = left;
-    const QImage logo = logoImage(m_doc.logo);
+    const QImage logo = print::logoImage(m_doc.logo);
     if (!logo.isNull()) {
         const QSizeF fit = QSizeF(logo.size()).scaled(QSizeF(LOGO, LOGO), Qt::KeepAspectRatio);
         p.drawImage(QRectF(x + (LOGO - fit.width()) / 2, y + (LOGO - fit.height()) / 2, fit.width(), fit.height()),

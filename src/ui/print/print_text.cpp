@@ -114,6 +114,13 @@ qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin)
     return l.isValid() ? l.naturalTextWidth() : 0;
 }
 
+QImage logoImage(const QString& dataUrl)
+{
+    const auto comma = dataUrl.indexOf(QLatin1Char(','));
+    if (!dataUrl.startsWith(QLatin1String("data:")) || comma < 0) return {};
+    return QImage::fromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
+}
+
 void setUpPdf(QPdfWriter& writer, const QString& title)
 {
     writer.setResolution(600);
@@ -123,8 +130,7 @@ void setUpPdf(QPdfWriter& writer, const QString& title)
 
 bool beginPage(QPainter& p, QPagedPaintDevice& device, qreal unitsPerInch)
 {
-    if (!p.begin(&device))
-        return false;
+    if (!p.begin(&device)) return false;
     p.scale(device.logicalDpiX() / unitsPerInch, device.logicalDpiY() / unitsPerInch);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -24,6 +25,9 @@ qreal wrapped(QPainter* p, const QString& text, const QFont& font, QPointF origi
 qreal line(QPainter& p, const QString& text, const QFont& font, QPointF origin);
 // Paints a laid-out text at origin, its emoji as pictures.
 void draw(QPainter& p, const QTextLayout& layout, QPointF origin);
+
+// The business logo stored as a data URL; a null image when there is none or it cannot be read.
+QImage logoImage(const QString& dataUrl);
 
 // A PDF at print resolution, titled, made by KELU.
 void setUpPdf(QPdfWriter& writer, const QString& title);
