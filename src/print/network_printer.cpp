@@ -29,7 +29,13 @@ QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, int 
 {
     QTcpSocket socket;
     socket.connectToHost(host, port);
-    if (!socket.waitForConnected(connectMs)) return reasonFor(socket.error(), host);
+    if (!socket.waitForConnected(connectMs)) {
+        // A printer switched off is unreachable before it is anything else.
+        const auto error = socket.error();
+        if (error != QAbstractSocket::ConnectionRefusedError && error != QAbstractSocket::HostNotFoundError)
+            return QStringLiteral("la impresora no responde");
+        return reasonFor(error, host);
+    }
     const QDeadlineTimer deadline(sendMs);
     if (socket.write(bytes) != bytes.size()) return reasonFor(socket.error(), host);
     while (socket.bytesToWrite() > 0) {

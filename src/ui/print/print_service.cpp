@@ -2,12 +2,12 @@
 
 #include "print/escpos_logo.h"
 #include "print/network_printer.h"
+#include "ui/frame/overlay.h"
+#include "ui/frame/widgets.h"
 #include "ui/print/aviso_impresion.h"
 #include "ui/print/document_painter.h"
 #include "ui/print/menu_painter.h"
 #include "ui/print/system_printer.h"
-#include "ui/frame/overlay.h"
-#include "ui/frame/widgets.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -88,7 +89,12 @@ void PrintService::imprimir(Documento doc)
 
 void PrintService::preguntar(QList<Documento> docs)
 {
-    m_pending = std::move(docs);
+    // A charge's automatic prints (its tickets, then its receipt) ask together; any other request
+    // replaces what is pending.
+    if (m_juntar && m_timer.isActive() && m_pending && std::holds_alternative<QList<Documento>>(*m_pending))
+        std::get<QList<Documento>>(*m_pending) += std::move(docs);
+    else
+        m_pending = std::move(docs);
     m_timer.start(); // a pending earlier request is cancelled with its timer
 }
 
@@ -114,11 +120,9 @@ void PrintService::imprimirComanda(const ComandaData& data)
         Envio e;
         e.rol = rol;
         e.doc = comandaCocina(parte);
-        if (!enviar(e))
-            dialogo << std::move(*e.doc);
+        if (!enviar(e)) dialogo << std::move(*e.doc);
     }
-    if (!dialogo.isEmpty())
-        preguntar(std::move(dialogo));
+    if (!dialogo.isEmpty()) preguntar(std::move(dialogo));
 }
 
 void PrintService::imprimirCierre(const CierreData& data)
@@ -148,16 +152,16 @@ void PrintService::imprimirEn(Rol rol, const Destino& destino, Documento doc)
 
 void PrintService::imprimirComo(Envio e)
 {
-    if (!enviar(e) && e.doc)
-        imprimir(std::move(*e.doc));
+    if (!enviar(e) && e.doc) imprimir(std::move(*e.doc));
 }
 
 void PrintService::alCobrar(const ReciboVentaData& recibo)
 {
+    const QScopedValueRollback juntos(m_juntar, true);
     const ImpresorasCfg c = cfg();
     // The pulse goes through a thermal printer's own connector; no other printer has one.
-    const bool gaveta = c.abrirGaveta && recibo.method == QLatin1String("efectivo") &&
-                        c.recibos.tipo == Destino::Tipo::red;
+    const bool gaveta =
+        c.abrirGaveta && recibo.method == QLatin1String("efectivo") && c.recibos.tipo == Destino::Tipo::red;
     Envio e;
     e.rol = Rol::recibos;
     e.gaveta = gaveta;
@@ -165,14 +169,13 @@ void PrintService::alCobrar(const ReciboVentaData& recibo)
         e.doc = reciboVenta(recibo, m_perfil(), m_bcv());
         e.copias = recibo.pagado ? c.copias : 1;
     }
-    if (e.doc || e.gaveta)
-        imprimirComo(std::move(e));
+    if (e.doc || e.gaveta) imprimirComo(std::move(e));
 }
 
 void PrintService::alAgregar(const ComandaData& comanda)
 {
-    if (cfg().cocinaAlAgregar && !comanda.items.isEmpty())
-        imprimirComanda(comanda);
+    const QScopedValueRollback juntos(m_juntar, true);
+    if (cfg().cocinaAlAgregar && !comanda.items.isEmpty()) imprimirComanda(comanda);
 }
 
 bool PrintService::enviar(Envio e)
@@ -189,8 +192,7 @@ bool PrintService::enviar(Envio e)
     }
     case Destino::Tipo::sistema: {
         // The drawer has no way through a system printer: its pulse alone goes nowhere.
-        if (!e.doc)
-            return true;
+        if (!e.doc) return true;
         const quint64 job = sistema().send(d.impresora, *e.doc, e.copias);
         m_enCurso.emplace(std::pair(Via::sistema, job), std::move(e));
         return true;
@@ -202,12 +204,10 @@ bool PrintService::enviar(Envio e)
 void PrintService::enviado(Via via, quint64 job, const QString& reason)
 {
     auto it = m_enCurso.find({via, job});
-    if (it == m_enCurso.end())
-        return;
+    if (it == m_enCurso.end()) return;
     Envio e = std::move(it->second);
     m_enCurso.erase(it);
-    if (reason.isEmpty())
-        return;
+    if (reason.isEmpty()) return;
     m_retenidos.append({std::move(e), reason});
     mostrarAviso();
 }
@@ -216,8 +216,7 @@ void PrintService::mostrarAviso()
 {
     if (m_retenidos.isEmpty()) {
         // Kept for the next failure; the window deletes it with its other children.
-        if (m_aviso)
-            m_aviso->hide();
+        if (m_aviso) m_aviso->hide();
         return;
     }
     if (!m_aviso) {
@@ -233,8 +232,7 @@ void PrintService::mostrarAviso()
 
 void PrintService::reintentar()
 {
-    if (m_retenidos.isEmpty())
-        return;
+    if (m_retenidos.isEmpty()) return;
     // Where the role prints now: a role set back to asking shows the dialog; only the drawer's
     // pulse has nowhere else to go.
     imprimirComo(m_retenidos.takeFirst().envio);
@@ -243,26 +241,22 @@ void PrintService::reintentar()
 
 void PrintService::elegirOtra()
 {
-    if (m_retenidos.isEmpty())
-        return;
+    if (m_retenidos.isEmpty()) return;
     Envio e = m_retenidos.takeFirst().envio;
     mostrarAviso();
-    if (e.doc)
-        imprimir(std::move(*e.doc));
+    if (e.doc) imprimir(std::move(*e.doc));
 }
 
 void PrintService::descartar()
 {
-    if (m_retenidos.isEmpty())
-        return;
+    if (m_retenidos.isEmpty()) return;
     m_retenidos.removeFirst();
     mostrarAviso();
 }
 
 void PrintService::printPending()
 {
-    if (!m_pending)
-        return;
+    if (!m_pending) return;
     const auto pending = *m_pending;
     if (const auto* docs = std::get_if<QList<Documento>>(&pending))
         for (const auto& doc : *docs)
@@ -334,8 +328,7 @@ void setUpPreview(QPrintPreviewDialog& preview, const QString& titulo,
             path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Guardar PDF"), suggested,
                                                 QStringLiteral("PDF (*.pdf)"));
         }
-        if (path.isEmpty())
-            return;
+        if (path.isEmpty()) return;
         const bool written = pdf(path, preview.printer()->pageLayout());
         // Over the pages, below the tool bar it would otherwise cover.
         auto* pages = preview.findChild<QPrintPreviewWidget*>();
@@ -362,8 +355,7 @@ void PrintService::preparePreview(QPrintPreviewDialog& preview, const Documento&
 void PrintService::preparePreview(QPrintPreviewDialog& preview, const MenuImprimible& doc)
 {
     setUpPreview(
-        preview, doc.titulo,
-        [&doc](QPagedPaintDevice& d) { MenuPainter::print(doc, d); },
+        preview, doc.titulo, [&doc](QPagedPaintDevice& d) { MenuPainter::print(doc, d); },
         [&doc](const QString& path, const QPageLayout& paper) {
             return MenuPainter::writePdf(doc, path, paper);
         });

@@ -117,6 +117,7 @@ private:
     MenuBackend m_menuBackend;
     std::optional<std::variant<QList<Documento>, MenuImprimible>> m_pending;
     QTimer m_timer;
+    bool m_juntar = false; // while one charge's automatic prints are made: they ask together
     std::unique_ptr<NetworkPrinter> m_red;
     std::unique_ptr<SystemPrinter> m_sistema;
     std::map<std::pair<Via, quint64>, Envio> m_enCurso; // by the printer and its job

@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(m_printed[0].text(), comandaCocina(d).text());
     }
 
+    // A take-away charged with both automatic prints on and every role asking: its kitchen ticket
+    // and its receipt both reach the dialog, one after the other.
+    void chargeAsksForTicketAndReceiptTogether()
+    {
+        auto s = service();
+        ImpresorasCfg cfg;
+        cfg.reciboAlCobrar = cfg.cocinaAlAgregar = true;
+        s->setImpresoras([&cfg] { return cfg; });
+        ComandaData comanda;
+        comanda.origen = QStringLiteral("Para llevar");
+        comanda.items = {{QStringLiteral("Cachapa"), 1, 6, QStringLiteral("Platos fuertes")}};
+        ReciboVentaData recibo;
+        recibo.origen = QStringLiteral("Para llevar");
+        recibo.items = {{QStringLiteral("Cachapa"), 1, 6}};
+        recibo.total = 6;
+        recibo.method = QStringLiteral("efectivo");
+        s->alAgregar(comanda);
+        s->alCobrar(recibo);
+        QTRY_COMPARE(m_printed.size(), 2);
+        QCOMPARE(m_printed[0].text(), comandaCocina(comanda).text());
+        QCOMPARE(m_printed[1].text(), reciboVenta(recibo, m_perfil, m_bcv).text());
+        // The cashier's own quick requests still replace each other.
+        m_printed.clear();
+        s->imprimirComanda(comanda);
+        s->imprimirRecibo(recibo);
+        QTRY_VERIFY(!s->hasPending());
+        QCOMPARE(m_printed.size(), 1);
+        QCOMPARE(m_printed[0].text(), reciboVenta(recibo, m_perfil, m_bcv).text());
+    }
+
     void receiptTakesProfileAndCurrentRate()
     {
         auto s = service();
