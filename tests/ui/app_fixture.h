@@ -4,9 +4,31 @@
 #include "ui/frame/app.h"
 #include "ui/frame/pin.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// Holds the store's thread until released: what is posted behind it is not on disk meanwhile.
+class Gate
+{
+public:
+    explicit Gate(kelu::Store& s)
+    {
+        s.post([sem = m_sem](kelu::StoreDb&) { sem->acquire(); });
+    }
+    ~Gate() { open(); }
+    void open()
+    {
+        if (!m_open)
+            m_sem->release();
+        m_open = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_sem = std::make_shared<QSemaphore>(0);
+    bool m_open = false;
+};
 
 // A whole program on a fresh store in a temporary folder, shown offscreen at 1280 × 800.
 class AppFixture

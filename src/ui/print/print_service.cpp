@@ -178,6 +178,20 @@ void PrintService::alAgregar(const ComandaData& comanda)
     if (cfg().cocinaAlAgregar && !comanda.items.isEmpty()) imprimirComanda(comanda);
 }
 
+std::function<void(bool)> PrintService::trasCobro(std::optional<ComandaData> comanda,
+                                                  std::optional<ReciboVentaData> recibo,
+                                                  std::function<void(bool)> then)
+{
+    return [self = QPointer<PrintService>(this), comanda = std::move(comanda), recibo = std::move(recibo),
+            then = std::move(then)](bool ok) {
+        if (ok && self) {
+            if (comanda) self->alAgregar(*comanda);
+            if (recibo) self->alCobrar(*recibo);
+        }
+        then(ok);
+    };
+}
+
 bool PrintService::enviar(Envio e)
 {
     const Destino d = e.destino ? *e.destino : cfg().destino(e.rol);

@@ -32,7 +32,7 @@ class SystemPrinter;
 class PrintService : public QObject
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int DELAY_MS = 80;
     // What printing does with the document; the default shows a print preview from which the
     // system print dialog and a PDF export are one click away. It returns when printing ended.
@@ -65,6 +65,11 @@ public:
     // Lines just added to a table, or an order charged at once: their kitchen and bar tickets when
     // the settings send them on adding.
     void alAgregar(const ComandaData& comanda);
+    // The store's answer for a charge: once it is on disk, its tickets and receipt go as above,
+    // even when the screen that charged is gone by then; then `then` has the answer.
+    std::function<void(bool)> trasCobro(std::optional<ComandaData> comanda,
+                                        std::optional<ReciboVentaData> recibo,
+                                        std::function<void(bool)> then);
 
     bool hasPending() const { return m_pending.has_value(); }
     // Documents on their way to a printer, and those a printer did not take.
@@ -83,10 +88,10 @@ public:
     static void preparePreview(QPrintPreviewDialog& preview, const Documento& doc);
     static void preparePreview(QPrintPreviewDialog& preview, const MenuImprimible& doc);
 
-signals:
+  signals:
     void printingEnded();
 
-private:
+  private:
     struct Retenido
     {
         Envio envio;
@@ -121,7 +126,7 @@ private:
     std::unique_ptr<NetworkPrinter> m_red;
     std::unique_ptr<SystemPrinter> m_sistema;
     std::map<std::pair<Via, quint64>, Envio> m_enCurso; // by the printer and its job
-    QList<Retenido> m_retenidos;        // oldest first; the notice shows the first
+    QList<Retenido> m_retenidos;                        // oldest first; the notice shows the first
     QPointer<AvisoImpresion> m_aviso;
 };
 

@@ -8,12 +8,12 @@
 #include "model/catalogs.h"
 #include "model/money.h"
 #include "stepper.h"
-#include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/number_field.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
+#include "ui/print/print_service.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,8 +60,7 @@ QFrame* panel(QWidget* parent)
 
 void setChosen(QPushButton* b, bool chosen)
 {
-    if (b->property("chosen").toBool() == chosen)
-        return;
+    if (b->property("chosen").toBool() == chosen) return;
     b->setProperty("chosen", chosen);
     repolish(b);
 }
@@ -95,8 +94,7 @@ const Mesa* CierreMesa::mesa() const
 
 CierreMesa::Vista CierreMesa::vistaActual() const
 {
-    if (m_hechoVisible)
-        return Vista::Hecha;
+    if (m_hechoVisible) return Vista::Hecha;
     const Mesa* m = mesa();
     return m && !m->cuenta.isEmpty() ? Vista::Cuenta : Vista::Vacia;
 }
@@ -133,8 +131,7 @@ void CierreMesa::build()
         break;
     }
     for (int i = 0; i < body->count(); ++i)
-        if (auto* w = body->itemAt(i)->widget())
-            w->show();
+        if (auto* w = body->itemAt(i)->widget()) w->show();
     // The account takes the window's height and scrolls; the short views sit in the middle.
     m_outer->setAlignment(m_card, m_vista == Vista::Cuenta ? Qt::AlignHCenter : Qt::AlignCenter);
     orderTabs(this);
@@ -157,8 +154,8 @@ QWidget* CierreMesa::header(QWidget* parent)
     connect(x, &QPushButton::clicked, this, &CierreMesa::close);
     row->addWidget(x, 0, Qt::AlignTop);
     box->addLayout(row);
-    box->addWidget(label(QStringLiteral("El cliente pidió la cuenta. Revisa, edita si hay devolución y cobra."),
-                         "sub", w));
+    box->addWidget(label(
+        QStringLiteral("El cliente pidió la cuenta. Revisa, edita si hay devolución y cobra."), "sub", w));
     auto* rule = new QFrame(w);
     rule->setProperty("rule", true);
     box->addSpacing(10);
@@ -192,11 +189,12 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     });
     top->addWidget(m_editar);
     b->addLayout(top);
-    m_editHint = label(QStringLiteral("Toca <b style=\"color:%1\">−</b> para devolver una unidad. Lo devuelto "
-                                      "<b>no vuelve al inventario</b> (ya se preparó o sirvió) y queda "
-                                      "registrado como pérdida para el balance.")
-                           .arg(colors::CORAL.name()),
-                       "hint", content);
+    m_editHint =
+        label(QStringLiteral("Toca <b style=\"color:%1\">−</b> para devolver una unidad. Lo devuelto "
+                             "<b>no vuelve al inventario</b> (ya se preparó o sirvió) y queda "
+                             "registrado como pérdida para el balance.")
+                  .arg(colors::CORAL.name()),
+              "hint", content);
     m_editHint->setObjectName(QStringLiteral("devolverHintLabel"));
     m_editHint->setTextFormat(Qt::RichText);
     m_editHint->setProperty("panel", true);
@@ -210,7 +208,8 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     // Totals, with the two switches of this bill.
     auto* totals = panel(content);
     auto* tb = static_cast<QVBoxLayout*>(totals->layout());
-    tb->addWidget(amountRow(QStringLiteral("Subtotal"), &m_subtotal, QStringLiteral("subtotalLabel"), totals));
+    tb->addWidget(
+        amountRow(QStringLiteral("Subtotal"), &m_subtotal, QStringLiteral("subtotalLabel"), totals));
     const TaxCfg& tax = m_data.taxcfg.value();
     auto switchRow = [&](Toggle** toggle, QLabel** text, QLabel** value, const QString& name, bool* flag) {
         auto* w = new QWidget(totals);
@@ -236,10 +235,11 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     switchRow(&m_servToggle, &m_servText, &m_servValue, QStringLiteral("servicio"), &m_state.serv);
     m_ivaText->setText(QStringLiteral("IVA (") + fmt(tax.ivaPct.value()) + QStringLiteral("%)"));
     m_servText->setText(QStringLiteral("Servicio (") + fmt(tax.servPct.value()) + QStringLiteral("%)"));
-    m_propinaRow = amountRow(QStringLiteral("💚 Propina"), &m_propinaValue, QStringLiteral("propinaLabel"), totals);
+    m_propinaRow =
+        amountRow(QStringLiteral("💚 Propina"), &m_propinaValue, QStringLiteral("propinaLabel"), totals);
     tb->addWidget(m_propinaRow);
-    m_empaqueRow =
-        amountRow(QStringLiteral("📦 Empaque para llevar"), &m_empaqueValue, QStringLiteral("empaqueLabel"), totals);
+    m_empaqueRow = amountRow(QStringLiteral("📦 Empaque para llevar"), &m_empaqueValue,
+                             QStringLiteral("empaqueLabel"), totals);
     tb->addWidget(m_empaqueRow);
     b->addWidget(totals);
 
@@ -267,7 +267,8 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     m_empNote = label(QString(), "hint", pack);
     m_empNote->setObjectName(QStringLiteral("empaqueNotaLabel"));
     pb->addWidget(m_empNote);
-    pb->addWidget(label(QStringLiteral("El precio y el modo se configuran en 🔒 Administrador."), "hint", pack));
+    pb->addWidget(
+        label(QStringLiteral("El precio y el modo se configuran en 🔒 Administrador."), "hint", pack));
     b->addWidget(pack);
 
     // Tip and split.
@@ -277,13 +278,13 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     auto* presets = new QGridLayout;
     presets->setSpacing(6);
     for (const int pct : PRESETS) {
-        auto* pbtn = button(pct == 0 ? QStringLiteral("Sin propina") : QString::number(pct) + QLatin1Char('%'), "choice",
-                            tip);
+        auto* pbtn =
+            button(pct == 0 ? QStringLiteral("Sin propina") : QString::number(pct) + QLatin1Char('%'),
+                   "choice", tip);
         pbtn->setObjectName(QStringLiteral("propinaButton"));
         pbtn->setProperty("pct", pct);
         connect(pbtn, &QPushButton::clicked, this, [this, pct] {
-            if (const Mesa* now = mesa())
-                m_state.propinaPreset(pct, *now);
+            if (const Mesa* now = mesa()) m_state.propinaPreset(pct, *now);
             refresh();
         });
         m_presets.append(pbtn);
@@ -378,7 +379,8 @@ QWidget* CierreMesa::cuentaBar(QWidget* parent)
     auto* cuenta = button(QStringLiteral("Cuenta"), "secondary", bar);
     cuenta->setObjectName(QStringLiteral("cuentaButton"));
     cuenta->setToolTip(QStringLiteral("Imprimir la cuenta (sin cobrar)"));
-    cuenta->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
+    cuenta->setIcon(
+        QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text2, 16, 2, devicePixelRatioF())));
     connect(cuenta, &QPushButton::clicked, this, &CierreMesa::imprimirCuenta);
     buttons->addWidget(cuenta);
     m_noGuardado = label(NO_GUARDADO_TEXT, "hint", bar);
@@ -391,18 +393,15 @@ QWidget* CierreMesa::cuentaBar(QWidget* parent)
     connect(m_cobrar, &QPushButton::clicked, this, &CierreMesa::cobrar);
     buttons->addWidget(m_cobrar, m_narrow ? 1 : 0);
     box->addLayout(buttons);
-    if (!m_narrow)
-        box->setAlignment(buttons, Qt::AlignBottom);
+    if (!m_narrow) box->setAlignment(buttons, Qt::AlignBottom);
     return bar;
 }
 
 void CierreMesa::refresh()
 {
-    if (m_vista != Vista::Cuenta || !m_rows)
-        return;
+    if (m_vista != Vista::Cuenta || !m_rows) return;
     const Mesa* m = mesa();
-    if (!m)
-        return;
+    if (!m) return;
     const TaxCfg& tax = m_data.taxcfg.value();
     const EmpaqueCfg& cfg = m_data.empaque.value();
     const CierreMontos x = m_state.montos(*m, tax, cfg);
@@ -425,7 +424,8 @@ void CierreMesa::refresh()
 
     const bool sinEfecto = !x.empCobrar && !cfg.costo();
     m_empSub->setText(sinEfecto ? ComandaState::empaqueSinEfecto()
-                                : (x.empCobrar ? QStringLiteral("Se le cobra al cliente $") : QStringLiteral("Costo interno $")) +
+                                : (x.empCobrar ? QStringLiteral("Se le cobra al cliente $")
+                                               : QStringLiteral("Costo interno $")) +
                                       fmt(x.empUnit) + QStringLiteral(" c/u"));
     m_empCount->setText(QString::number(m_state.emp));
     m_empNote->setVisible(m_state.emp > 0 && !sinEfecto);
@@ -458,7 +458,7 @@ void CierreMesa::refresh()
     m_porPersona->setText(usd(x.porPersona) + QStringLiteral(" c/u · ") + QString::number(m_state.personas) +
                           QStringLiteral(" personas"));
     const bool finite = m_state.cobrable(*m, m_data.platos.value(), m_data.ings.value(), tax, cfg);
-    m_cobrar->setText(!finite         ? QStringLiteral("Importe fuera de rango")
+    m_cobrar->setText(!finite          ? QStringLiteral("Importe fuera de rango")
                       : m_state.method ? QStringLiteral("Cobrar ") + usd(x.total)
                                        : QStringLiteral("Elige el método de pago"));
     m_cobrar->setEnabled(m_state.method.has_value() && finite && !m_state.hecho());
@@ -467,8 +467,7 @@ void CierreMesa::refresh()
 
 void CierreMesa::refreshGuardado()
 {
-    if (m_vista != Vista::Cuenta || !m_cobrar)
-        return;
+    if (m_vista != Vista::Cuenta || !m_cobrar) return;
     const bool rechazado = m_guardado == Guardado::Rechazado;
     if (m_guardado) {
         m_cobrar->setText(rechazado ? REINTENTAR_TEXT : GUARDANDO_TEXT);
@@ -481,15 +480,12 @@ void CierreMesa::refreshGuardado()
 
 void CierreMesa::devolver(std::int64_t dishId)
 {
-    if (m_guardado)
-        return;
+    if (m_guardado) return;
     auto r = m_state.devolver(dishId, m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
                               m_data.devoluciones.value());
-    if (!r)
-        return;
+    if (!r) return;
     const Mesa* despues = m_state.mesa(r->mesas);
-    if (!despues)
-        return;
+    if (!despues) return;
     // The loss and the shortened account are stored together. Meanwhile the account shown is the
     // shortened one, closed to further changes until the disk has it.
     esperar(share(*despues), {m_data.devoluciones.key(), m_data.mesas.key()}, false);
@@ -505,17 +501,17 @@ void CierreMesa::cobrar()
         reintentar();
         return;
     }
-    if (m_guardado)
-        return;
+    if (m_guardado) return;
     const Mesa* antes = mesa();
-    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_data.taxcfg.value(),
-                            m_data.empaque.value(), BCV());
-    if (!r)
-        return;
+    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
+                            m_data.taxcfg.value(), m_data.empaque.value(), BCV());
+    if (!r) return;
     esperar(share(*antes), {m_data.ventas.key(), m_data.mesas.key()}, true);
     // The sale and the freed table are stored together; the done view waits for the disk.
+    // The receipt prints once the sale is on disk, whatever became of this dialog.
     m_data.commitCobroMesa(std::move(r->venta), std::move(r->mesas),
-                           mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+                           m_print.trasCobro(std::nullopt, m_state.reciboData,
+                                             mientrasExista(this, [this](bool ok) { guardadoEn(ok); })));
     emit changed();
     refreshGuardado();
 }
@@ -532,7 +528,10 @@ void CierreMesa::reintentar()
 {
     // The refused change is in memory already: it is only stored again, never made twice.
     m_guardado = Guardado::Guardando;
-    m_data.reintentar(m_claves, mientrasExista(this, [this](bool ok) { guardadoEn(ok); }));
+    auto answer = mientrasExista(this, [this](bool ok) { guardadoEn(ok); });
+    m_data.reintentar(m_claves, m_esCobro
+                                    ? m_print.trasCobro(std::nullopt, m_state.reciboData, std::move(answer))
+                                    : std::move(answer));
     refreshGuardado();
 }
 
@@ -546,9 +545,6 @@ void CierreMesa::guardadoEn(bool ok)
     m_guardado.reset();
     m_mostrada.reset();
     if (m_esCobro) {
-        // The sale is on disk: now its receipt may print.
-        if (m_state.reciboData)
-            m_print.alCobrar(*m_state.reciboData);
         mostrarHecho();
         return;
     }
@@ -573,8 +569,7 @@ void CierreMesa::imprimirCuenta()
 
 void CierreMesa::imprimirRecibo()
 {
-    if (m_state.reciboData)
-        m_print.imprimirRecibo(*m_state.reciboData);
+    if (m_state.reciboData) m_print.imprimirRecibo(*m_state.reciboData);
 }
 
 QWidget* CierreMesa::vaciaView(QWidget* parent)

@@ -8,12 +8,12 @@
 #include "model/recipe.h"
 #include "pick_grid.h"
 #include "stepper.h"
-#include "ui/print/print_service.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/overlay.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
+#include "ui/print/print_service.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,8 +50,7 @@ void Comanda::rebuildLater()
 
 void Comanda::setNarrow(bool narrow)
 {
-    if (narrow == m_narrow)
-        return;
+    if (narrow == m_narrow) return;
     m_narrow = narrow;
     rebuild();
 }
@@ -99,8 +98,7 @@ QWidget* Comanda::orderView()
         b->setObjectName(QStringLiteral("origenButton"));
         b->setProperty("origen", value);
         connect(b, &QPushButton::clicked, this, [this, value] {
-            if (m_state.enEspera())
-                return;
+            if (m_state.enEspera()) return;
             m_state.origen = value;
             rebuildLater();
         });
@@ -141,14 +139,12 @@ QWidget* Comanda::orderView()
         });
         grid->setEnabled(!m_state.enEspera());
         left->addWidget(grid);
-        if (!m_grid)
-            m_grid = grid; // the first one, for tests and the benchmark
+        if (!m_grid) m_grid = grid; // the first one, for tests and the benchmark
     }
     left->addStretch();
     columns->addLayout(left, 3);
     auto* order = orderCard();
-    if (!m_narrow)
-        order->setFixedWidth(360);
+    if (!m_narrow) order->setFixedWidth(360);
     columns->addWidget(order, 0, Qt::AlignTop);
     box->addLayout(columns);
     return view;
@@ -260,9 +256,10 @@ QWidget* Comanda::orderCard()
     packText->setSpacing(0);
     packText->addWidget(label(QStringLiteral("📦 Empaque para llevar"), "body", box));
     packText->addWidget(
-        label(!pack.cobrar && !cfg.costo() ? ComandaState::empaqueSinEfecto()
-                                           : (pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) +
-                                                 fmt(pack.unit) + QStringLiteral(" c/u"),
+        label(!pack.cobrar && !cfg.costo()
+                  ? ComandaState::empaqueSinEfecto()
+                  : (pack.cobrar ? QStringLiteral("Se cobra $") : QStringLiteral("Costo interno $")) +
+                        fmt(pack.unit) + QStringLiteral(" c/u"),
               "hint", box));
     packRow->addLayout(packText, 1);
     QPushButton *minus = nullptr, *plus = nullptr;
@@ -292,8 +289,7 @@ QWidget* Comanda::orderCard()
     auto* pay = new MetodoPago(card);
     pay->setMetodo(m_state.method);
     connect(pay, &MetodoPago::elegido, this, [this](const QString& key) {
-        if (m_state.enEspera())
-            return;
+        if (m_state.enEspera()) return;
         m_state.method = key;
         rebuildLater();
     });
@@ -309,8 +305,8 @@ QWidget* Comanda::orderCard()
         b->addWidget(warn);
     }
     auto* charge = button(m_state.guardado == Guardado::Guardando ? GUARDANDO_TEXT
-                          : rechazado                              ? REINTENTAR_TEXT
-                          : !finite                                ? QStringLiteral("Importe fuera de rango")
+                          : rechazado                             ? REINTENTAR_TEXT
+                          : !finite                               ? QStringLiteral("Importe fuera de rango")
                           : m_state.method ? QStringLiteral("Cobrar $") + fmt(cobrar) + QStringLiteral(" →")
                                            : QStringLiteral("Elige el método de pago"),
                           "primary", card);
@@ -321,8 +317,7 @@ QWidget* Comanda::orderCard()
     if (m_state.enEspera()) {
         // Nothing of a charged order changes while it waits; only the kitchen ticket stays.
         for (auto* w : card->findChildren<QPushButton*>())
-            if (w != charge && w != kitchen)
-                w->setEnabled(false);
+            if (w != charge && w != kitchen) w->setEnabled(false);
     }
     return card;
 }
@@ -330,8 +325,7 @@ QWidget* Comanda::orderCard()
 void Comanda::agregarAMesa()
 {
     auto r = m_state.agregarAMesa(m_data.platos.value(), m_data.ings.value(), m_data.mesas.value());
-    if (!r)
-        return;
+    if (!r) return;
     m_data.commitMesa(std::move(r->ings), std::move(r->mesas));
     m_print.alAgregar(r->cocina);
     showToast(r->aviso);
@@ -341,30 +335,28 @@ void Comanda::agregarAMesa()
 void Comanda::cobrar()
 {
     auto answer = mientrasExista(this, [this](bool ok) { guardado(ok); });
+    // Its tickets and receipt print once the sale is on disk, whatever became of this screen.
+    auto trasCobro = [this](std::function<void(bool)> then) {
+        return m_print.trasCobro(m_state.pendiente->cocina, m_state.pendiente->recibo, std::move(then));
+    };
     if (m_state.reintentar()) {
         // The refused sale is in memory already: only stored again, never charged twice.
-        m_data.reintentar({m_data.ings.key(), m_data.ventas.key()}, std::move(answer));
+        m_data.reintentar({m_data.ings.key(), m_data.ventas.key()}, trasCobro(std::move(answer)));
         rebuildLater();
         return;
     }
     auto r = m_state.cobrar(m_data.platos.value(), m_data.ings.value(), m_data.mesas.value(),
                             m_data.empaque.value(), BCV());
-    if (!r)
-        return;
+    if (!r) return;
     // The sale and the stock it used are stored together; the done view waits for the disk.
-    m_data.commitNuevaVenta(std::move(r->venta), std::move(r->ings), std::move(answer));
+    m_data.commitNuevaVenta(std::move(r->venta), std::move(r->ings), trasCobro(std::move(answer)));
     rebuildLater();
 }
 
 void Comanda::guardado(bool ok)
 {
-    // The one place the done view is shown from: the charge is on disk, so its tickets may print.
-    const bool cobrado = ok && m_state.enEspera();
+    // The one place the done view is shown from: the charge is on disk.
     m_state.confirmar(ok);
-    if (cobrado && m_state.done) {
-        m_print.alAgregar(m_state.done->cocina);
-        m_print.alCobrar(m_state.done->recibo);
-    }
     rebuildLater();
 }
 
@@ -382,8 +374,8 @@ QWidget* Comanda::doneView()
     auto* b = card->body();
     b->setSpacing(8);
     b->setContentsMargins(28, 26, 28, 26);
-    addCobrado(b, card, QStringLiteral("¡Comanda cobrada!"), d.total, d.method, QStringLiteral(" • ") + d.origen,
-               QStringLiteral("doneBsLabel"));
+    addCobrado(b, card, QStringLiteral("¡Comanda cobrada!"), d.total, d.method,
+               QStringLiteral(" • ") + d.origen, QStringLiteral("doneBsLabel"));
     auto* gain = label(QStringLiteral("Ganancia: $") + fmt(d.ganancia), "body", card);
     gain->setObjectName(QStringLiteral("gananciaLabel"));
     gain->setAlignment(Qt::AlignCenter);
@@ -411,8 +403,7 @@ QWidget* Comanda::doneView()
     auto* buttons = new QHBoxLayout;
     auto* print = imprimirReciboButton(card);
     connect(print, &QPushButton::clicked, this, [this] {
-        if (m_state.done)
-            m_print.imprimirRecibo(m_state.done->recibo);
+        if (m_state.done) m_print.imprimirRecibo(m_state.done->recibo);
     });
     auto* nueva = button(QStringLiteral("Nueva comanda"), "primary", card);
     nueva->setObjectName(QStringLiteral("nuevaComandaButton"));

@@ -202,6 +202,31 @@ class TstPrintDestinos : public QObject, public AppFixture
         }
     }
 
+    // The cashier leaves the order screen while the sale is being stored: the receipt and the
+    // tickets still print once it is on disk.
+    void chargePrintsAfterTheScreenIsGone()
+    {
+        ImpresorasCfg c = destinos();
+        c.reciboAlCobrar = c.cocinaAlAgregar = true;
+        app().data().impresoras.set(c);
+        app().irComanda();
+        pick("Pabellón criollo");
+        QTRY_COMPARE(comanda()->state().cart.size(), 1);
+        click(QStringLiteral("origenButton"), QStringLiteral("origen"), QStringLiteral("Para llevar"));
+        click(QStringLiteral("metodoButton"), QStringLiteral("method"), QStringLiteral("zelle"));
+        Gate gate(persistence().store());
+        click(QStringLiteral("cobrarButton"));
+        app().go(QStringLiteral("home"));
+        QTRY_VERIFY(!comanda());
+        gate.open();
+        QTRY_COMPARE(app().data().ventas.value().size(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(m_recibos.documents.size(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cocina.documents.size(), 1, kWaitMs);
+        QVERIFY(m_recibos.documents[0].contains(textoPc858(QStringLiteral("1x Pabellón criollo"))));
+        QVERIFY(m_cocina.documents[0].contains(textoPc858(QStringLiteral("1x Pabellón criollo"))));
+        QVERIFY(m_asked.isEmpty());
+    }
+
     // Lines added to a table go to the kitchen and the bar at once; the table's charge later
     // prints its receipt and opens the drawer for cash.
     void tableAddThenCheckOut()

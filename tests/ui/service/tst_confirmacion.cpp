@@ -23,27 +23,6 @@ namespace {
 constexpr std::uint64_t CAPACITY = 16 * 1024;
 const QString RELLENO = QStringLiteral("relleno");
 
-// Holds the store's thread until released: what is posted behind it is not on disk meanwhile.
-class Gate
-{
-public:
-    explicit Gate(Store& s)
-    {
-        s.post([sem = m_sem](StoreDb&) { sem->acquire(); });
-    }
-    ~Gate() { open(); }
-    void open()
-    {
-        if (!m_open)
-            m_sem->release();
-        m_open = true;
-    }
-
-private:
-    std::shared_ptr<QSemaphore> m_sem = std::make_shared<QSemaphore>(0);
-    bool m_open = false;
-};
-
 std::size_t count(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
