@@ -345,8 +345,8 @@ QWidget* ImpresorasCard::opciones()
     };
     m_gaveta =
         toggleRow(QStringLiteral("Abrir gaveta al cobrar en efectivo"),
-                  QStringLiteral("La gaveta conectada a la impresora de recibos se abre con cada cobro en "
-                                 "efectivo."),
+                  QStringLiteral("La gaveta conectada a la impresora térmica de red de los recibos se abre con "
+                                 "cada cobro en efectivo."),
                   "gavetaToggle");
     auto* copias = settingRow(QStringLiteral("Copias del recibo"),
                               QStringLiteral("Cuántos recibos salen en cada cobro."), w);
