@@ -7,6 +7,7 @@
 #include "ui/print/system_printer.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,6 +17,24 @@
 namespace kelu {
 
 namespace {
+
+// A wheel turned over a printer list while the page scrolls past it would choose and store another
+// printer: the list takes the wheel only once it has been clicked or tabbed into.
+class SoloConFoco : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            e->ignore(); // on to the scrolling page
+            return true;
+        }
+        return false;
+    }
+};
 
 ImpresorasCard::Lister& lister()
 {
@@ -136,6 +155,8 @@ QWidget* ImpresorasCard::rolBlock(Rol rol, bool narrow)
     w.combo = new QComboBox(block);
     w.combo->setObjectName(k + QStringLiteral("DestinoCombo"));
     w.combo->setMinimumWidth(200);
+    w.combo->setFocusPolicy(Qt::StrongFocus);
+    w.combo->installEventFilter(new SoloConFoco(w.combo));
     fillCombo(w.combo);
 
     w.prueba = button(QStringLiteral("Imprimir prueba"), "secondary", block);
@@ -343,11 +364,11 @@ QWidget* ImpresorasCard::opciones()
         box->addLayout(row);
         return t;
     };
-    m_gaveta =
-        toggleRow(QStringLiteral("Abrir gaveta al cobrar en efectivo"),
-                  QStringLiteral("La gaveta conectada a la impresora térmica de red de los recibos se abre con "
-                                 "cada cobro en efectivo."),
-                  "gavetaToggle");
+    m_gaveta = toggleRow(
+        QStringLiteral("Abrir gaveta al cobrar en efectivo"),
+        QStringLiteral("La gaveta conectada a la impresora térmica de red de los recibos se abre con "
+                       "cada cobro en efectivo."),
+        "gavetaToggle");
     auto* copias = settingRow(QStringLiteral("Copias del recibo"),
                               QStringLiteral("Cuántos recibos salen en cada cobro."), w);
     copias->setSpacing(6);

@@ -5,6 +5,7 @@
 #include "ui/frame/app_data.h"
 #include "ui/frame/widgets.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace kelu;
@@ -318,6 +320,21 @@ class TstImpresorasCard : public QObject
         pick(QStringLiteral("recibos"), QStringLiteral("Impresora térmica de red"));
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentText(), QStringLiteral("Impresora térmica de red"));
+        QVERIFY(!stored());
+    }
+
+    // Scrolling the page over a printer list leaves the choice alone until the list is clicked.
+    void wheelOverAListChangesNothing()
+    {
+        open();
+        auto* combo = in<QComboBox>(QStringLiteral("cocinaDestinoCombo"));
+        combo->clearFocus();
+        const QString before = combo->currentText();
+        const QPointF at = combo->rect().center();
+        QWheelEvent down(at, combo->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &down);
+        QCOMPARE(combo->currentText(), before);
         QVERIFY(!stored());
     }
 };
