@@ -24,8 +24,7 @@ QByteArray bytesEscPos(const Envio& e, Papel papel, const QByteArray& logo)
 {
     if (!e.doc) {
         // The pulse alone: no paper, no cut.
-        const char pulse[] = {'\x1b', '@', '\x1b', 'p', '\x00', '\x19', '\xfa'};
-        return QByteArray(pulse, sizeof pulse);
+        return QByteArray("\x1b@") + pulsoGaveta();
     }
     QByteArray out = escPos(*e.doc, {papel, e.gaveta, logo});
     const QByteArray copia = e.copias > 1 ? escPos(*e.doc, {papel, false, logo}) : QByteArray();

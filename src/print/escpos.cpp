@@ -295,8 +295,14 @@ QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones)
     w.rule('-');
     if (!doc.footer.isEmpty()) w.block(doc.footer, false, 0, true);
     w.cmd({GS, 'V', 66, 0}); // feed to the cutter, partial cut
-    if (opciones.abrirGaveta) w.cmd({ESC, 'p', 0, 25, static_cast<char>(250)}); // pin 2: 50 ms on, 500 ms off
+    if (opciones.abrirGaveta) w.out += pulsoGaveta();
     return w.out;
+}
+
+QByteArray pulsoGaveta()
+{
+    // Pin 2: 50 ms on, 500 ms off.
+    return QByteArray::fromRawData("\x1bp\x00\x19\xfa", 5);
 }
 
 QByteArray rasterEscPos(const QByteArray& gray, int width, int height)

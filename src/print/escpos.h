@@ -32,6 +32,9 @@ struct OpcionesEscPos
 // bold and centred between two '=' rules.
 QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones = {});
 
+// The cash drawer's pulse (ESC p), as sent after a receipt's cut.
+QByteArray pulsoGaveta();
+
 // Text in PC858 (ESC t 19): printable bytes only, a look-alike for a letter the page lacks.
 QByteArray textoPc858(const QString& text);
 
