@@ -73,19 +73,8 @@ QString validarPuerto(const QString& port)
     return {};
 }
 
-NetworkPrinter::NetworkPrinter(QObject* parent) : QObject(parent)
+NetworkPrinter::NetworkPrinter(QObject* parent) : PrinterQueue(QStringLiteral("kelu-impresora-red"), parent)
 {
-    m_thread.setObjectName(QStringLiteral("kelu-impresora-red"));
-    m_worker = new QObject; // deleted on its own thread when the thread ends
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
-}
-
-NetworkPrinter::~NetworkPrinter()
-{
-    m_thread.quit();
-    m_thread.wait();
 }
 
 void NetworkPrinter::setTimeouts(int connectMs, int sendMs)
@@ -96,17 +85,10 @@ void NetworkPrinter::setTimeouts(int connectMs, int sendMs)
 
 quint64 NetworkPrinter::send(const QString& host, quint16 port, const QByteArray& bytes)
 {
-    const quint64 job = ++m_next;
     const int connectMs = m_connectMs, sendMs = m_sendMs;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, job, host = host.trimmed(), port, bytes, connectMs, sendMs] {
-            const QString reason = sendNow(host, port, bytes, connectMs, sendMs);
-            QMetaObject::invokeMethod(
-                this, [this, job, reason] { emit sent(job, reason); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    return job;
+    return post([host = host.trimmed(), port, bytes, connectMs, sendMs] {
+        return sendNow(host, port, bytes, connectMs, sendMs);
+    });
 }
 
 } // namespace kelu

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "printer_queue.h"
+
 #include <QByteArray>
-#include <QObject>
 #include <QString>
-#include <QThread>
 
 namespace kelu {
 
@@ -13,17 +13,15 @@ QString validarPuerto(const QString& port);
 
 // Sends ready bytes to a thermal printer listening on host:port (usually 9100), one document after
 // another on a thread of its own, so a printer that is off never holds up the screen.
-class NetworkPrinter : public QObject
+class NetworkPrinter : public PrinterQueue
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(NetworkPrinter)
 
   public:
     static constexpr int CONNECT_MS = 3000;
     static constexpr int SEND_MS = 5000;
 
     explicit NetworkPrinter(QObject* parent = nullptr);
-    ~NetworkPrinter() override; // waits for the document being sent, if any
 
     // Queues the bytes and returns the job's number, which `sent` reports.
     quint64 send(const QString& host, quint16 port, const QByteArray& bytes);
@@ -31,15 +29,7 @@ class NetworkPrinter : public QObject
     // How long a printer may take to answer and to take a whole document.
     void setTimeouts(int connectMs, int sendMs);
 
-  signals:
-    // `reason` is empty when the printer took every byte, else a phrase for a notice
-    // ("la impresora no responde").
-    void sent(quint64 job, const QString& reason);
-
   private:
-    QThread m_thread;
-    QObject* m_worker = nullptr;
-    quint64 m_next = 0;
     int m_connectMs = CONNECT_MS;
     int m_sendMs = SEND_MS;
 };

@@ -5,6 +5,7 @@ target_sources(kelu_core PRIVATE
     print/menu_imprimible.h print/menu_imprimible.cpp
     print/escpos.h print/escpos.cpp
     print/impresoras.h print/impresoras.cpp
+    print/printer_queue.h print/printer_queue.cpp
     print/network_printer.h print/network_printer.cpp
     print/prueba.h print/prueba.cpp
     print/envio.h print/envio.cpp

@@ -45,19 +45,8 @@ QString printNow(const QString& name, const Documento& doc, int copies)
 
 } // namespace
 
-SystemPrinter::SystemPrinter(QObject* parent) : QObject(parent)
+SystemPrinter::SystemPrinter(QObject* parent) : PrinterQueue(QStringLiteral("kelu-impresora-sistema"), parent)
 {
-    m_thread.setObjectName(QStringLiteral("kelu-impresora-sistema"));
-    m_worker = new QObject; // deleted on its own thread when the thread ends
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
-}
-
-SystemPrinter::~SystemPrinter()
-{
-    m_thread.quit();
-    m_thread.wait();
 }
 
 QStringList SystemPrinter::printers()
@@ -68,16 +57,7 @@ QStringList SystemPrinter::printers()
 
 quint64 SystemPrinter::send(const QString& printerName, const Documento& doc, int copies)
 {
-    const quint64 job = ++m_next;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, job, name = printerName, doc, copies] {
-            const QString reason = printNow(name, doc, copies);
-            QMetaObject::invokeMethod(
-                this, [this, job, reason] { emit sent(job, reason); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    return job;
+    return post([name = printerName, doc, copies] { return printNow(name, doc, copies); });
 }
 
 } // namespace kelu
