@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6sql6-sqlite libqt6svg6
   libgl1-mesa-dev libxkbcommon-dev
   nlohmann-json3-dev libsqlite3-dev libbenchmark-dev
-  fonts-noto-color-emoji qt6-translations-l10n ccache
+  fonts-noto-color-emoji fonts-droid-fallback qt6-translations-l10n ccache
   poppler-utils
   cups printer-driver-cups-pdf
 )

@@ -96,8 +96,11 @@ void Theme::loadFonts()
     // Naming the colour emoji faces as the next choice for both faces puts every emoji in colour,
     // in style sheets, widget fonts and painted text alike; text symbols (✓, ✕, ☰) are in no
     // colour face and keep their text glyph.
+    // The full-width plus of "＋ Agregar" is in no face we ship nor in the emoji faces; Debian's
+    // CJK fallback face has it. Named last, it is asked only for what every face before it lacks.
+    const QStringList after = fonts::EMOJI + QStringList{QStringLiteral("Droid Sans Fallback")};
     for (const QString& family : {fonts::BODY, fonts::HEADING})
-        QFont::insertSubstitutions(family, fonts::EMOJI);
+        QFont::insertSubstitutions(family, after);
 }
 
 QString Theme::styleSheet(bool light)

@@ -113,6 +113,33 @@ class TstTheme : public QObject
         QVERIFY(colourPixels(img) > 20);
     }
 
+    // "＋ Agregar" must not show the missing-glyph box, which is what a private-use character draws.
+    void fullWidthPlusHasAGlyph_data()
+    {
+        QTest::addColumn<bool>("heading");
+        QTest::addRow("body face") << false;
+        QTest::addRow("heading face") << true;
+    }
+
+    void fullWidthPlusHasAGlyph()
+    {
+        if (!QFontDatabase::families().contains(QStringLiteral("Droid Sans Fallback")))
+            QSKIP("no face with U+FF0B on this machine (Debian: fonts-droid-fallback)");
+        QFETCH(bool, heading);
+        const auto draw = [&](const QString& text) {
+            QImage img(60, 50, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setFont(heading ? paint::headingFont(24) : paint::bodyFont(24));
+            p.setPen(Qt::black);
+            p.drawText(img.rect(), Qt::AlignCenter, text);
+            return img;
+        };
+        const QImage plus = draw(QStringLiteral("＋"));
+        QVERIFY(plus != draw(QString(QChar(0xE000))));
+        QVERIFY(plus != draw(QString()));
+    }
+
     // Symbols that are text (ticks, crosses, arrows, the menu sign) stay in the text colour.
     void textSymbolsStayText()
     {
