@@ -27,6 +27,7 @@ BcvEditor::BcvEditor(double current, std::function<void(double)> onChange, QWidg
     row->addWidget(m_field, 1);
     row->addWidget(label(QStringLiteral("/ $"), "body", this));
     box->addLayout(row);
+    box->addWidget(new LecturaAviso({m_field}, this));
     m_button = button(QString(), "primary", this);
     m_button->setObjectName(QStringLiteral("guardarTasaButton"));
     box->addWidget(m_button);

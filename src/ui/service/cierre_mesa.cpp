@@ -308,6 +308,7 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
         m_propinaEdit->setFixedWidth(90);
     }
     tipBox->addLayout(presets);
+    tipBox->addWidget(new LecturaAviso({m_propinaEdit}, tip));
     auto* rule = new QFrame(tip);
     rule->setProperty("rule", true);
     tipBox->addWidget(rule);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QTest>
@@ -134,6 +135,22 @@ class TstNumberField : public QObject
         QVERIFY(marked(field)); // reads no number
         QTest::keyClicks(field, QStringLiteral("5"));
         QVERIFY(!marked(field));
+    }
+
+    // A rate typed as "1.250" was saved as 1.25 Bs per dollar without a word.
+    void rateFieldSaysHowItReads()
+    {
+        BcvEditor editor(40, [](double) {});
+        auto* field = editor.findChild<QLineEdit*>(QStringLiteral("bcvEdit"));
+        auto* line = editor.findChild<QLabel*>(QStringLiteral("lecturaAvisoLabel"));
+        QVERIFY(field && line);
+        QCOMPARE(line->text(), QString());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1.250"));
+        QCOMPARE(line->text(), QStringLiteral("se registrará como 1,25 — ¿querías 1.250? escribe 1250"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1250"));
+        QCOMPARE(line->text(), QString());
     }
 };
 

@@ -198,6 +198,19 @@ private slots:
         QTRY_VERIFY(screen() && grid() && grid()->width() > 0);
     }
 
+    // A typed "1.250" tip was taken as $1.25 without a word.
+    void typedTipSaysHowItReads()
+    {
+        showMap();
+        openCierre(0);
+        auto* line = cierre()->findChild<QLabel*>(QStringLiteral("lecturaAvisoLabel"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QString());
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("propinaEdit")), "1.250");
+        QCOMPARE(line->text(), QStringLiteral("se registrará como 1,25 — ¿querías 1.250? escribe 1250"));
+        QCOMPARE(textOf(QStringLiteral("propinaLabel")), QStringLiteral("$1.25"));
+    }
+
     void chargeFreesTheTableAndRecordsOneSale()
     {
         showMap();
