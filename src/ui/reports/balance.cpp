@@ -1,11 +1,13 @@
 #include "balance.h"
 
+#include "exportar_excel.h"
 #include "model/bcv.h"
 #include "model/catalogs.h"
 #include "model/clock.h"
 #include "model/money.h"
 #include "period_rows.h"
 #include "report_views.h"
+#include "reporte_libro.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
@@ -22,8 +24,8 @@ namespace {
 constexpr int LIST_MAX_HEIGHT = 520;
 }
 
-Balance::Balance(AppData& data, PrintService& print, bool narrow, QWidget* parent)
-    : QWidget(parent), m_data(data), m_print(print)
+Balance::Balance(AppData& data, PrintService& print, bool narrow, QWidget* noticeHost, QWidget* parent)
+    : QWidget(parent), m_data(data), m_print(print), m_noticeHost(noticeHost)
 {
     setObjectName(QStringLiteral("balanceScreen"));
     auto* box = new QVBoxLayout(this);
@@ -58,8 +60,14 @@ Balance::Balance(AppData& data, PrintService& print, bool narrow, QWidget* paren
     m_imprimir = button(QString(), "secondary", this);
     m_imprimir->setObjectName(QStringLiteral("imprimirButton"));
     periodo->addWidget(m_imprimir);
+    periodo->addSpacing(8);
+    auto* excel = button(QStringLiteral("Exportar Excel"), "secondary", this);
+    excel->setObjectName(QStringLiteral("excelButton"));
+    excel->setToolTip(QStringLiteral("Guardar una hoja de cálculo con los períodos de la lista"));
+    periodo->addWidget(excel);
     box->addLayout(periodo);
     connect(m_imprimir, &QPushButton::clicked, this, &Balance::imprimir);
+    connect(excel, &QPushButton::clicked, this, &Balance::exportarExcel);
 
     m_tiles = new KpiTiles(narrow, this);
     box->addWidget(m_tiles);
@@ -131,6 +139,13 @@ void Balance::elegir(int key)
 void Balance::imprimir()
 {
     m_print.imprimirBalance(m_state.imprimible());
+}
+
+QString Balance::exportarExcel()
+{
+    Libro libro;
+    libro.hojas.append(balanceHoja(m_state));
+    return kelu::exportarExcel(this, m_noticeHost, libro, balanceXlsxName(m_state.modo()));
 }
 
 void Balance::rebuild()

@@ -21,12 +21,16 @@ class Balance : public QWidget
 {
     Q_OBJECT
 public:
-    Balance(AppData& data, PrintService& print, bool narrow, QWidget* parent = nullptr);
+    // noticeHost is the widget the notice after an export is drawn over.
+    Balance(AppData& data, PrintService& print, bool narrow, QWidget* noticeHost = nullptr,
+            QWidget* parent = nullptr);
 
     BalanceState& state() { return m_state; }
     void setModo(BalanceState::Modo modo);
     void elegir(int key);
     void imprimir();
+    // The periods as a spreadsheet, as ReportesComida::exportarExcel.
+    QString exportarExcel();
     PeriodRows* rows() const { return m_rows; }
 
 private:
@@ -35,6 +39,7 @@ private:
 
     AppData& m_data;
     PrintService& m_print;
+    QWidget* m_noticeHost;
     BalanceState m_state;
     QPushButton* m_dia;
     QPushButton* m_mes;

@@ -8,12 +8,12 @@ namespace kelu {
 
 QWidget* makeReportesScreen(App& app)
 {
-    return new ReportesComida(app.data(), app.frame().narrowScreens());
+    return new ReportesComida(app.data(), app.frame().narrowScreens(), &app);
 }
 
 QWidget* makeBalanceScreen(App& app)
 {
-    return new Balance(app.data(), app.print(), app.frame().narrowScreens());
+    return new Balance(app.data(), app.print(), app.frame().narrowScreens(), &app);
 }
 
 } // namespace kelu

@@ -1,6 +1,7 @@
 #include "reportes.h"
 
 #include "archivo.h"
+#include "exportar_excel.h"
 #include "charts.h"
 #include "model/bcv.h"
 #include "model/conteo.h"
@@ -8,6 +9,7 @@
 #include "model/clock.h"
 #include "model/money.h"
 #include "report_views.h"
+#include "reporte_libro.h"
 #include "seccion_metas.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/paint.h"
@@ -128,8 +130,8 @@ void ReportesComida::setNextCsvPath(const QString& path)
     g_nextCsvPath = path;
 }
 
-ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
-    : QWidget(parent), m_data(data), m_narrow(narrow)
+ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* noticeHost, QWidget* parent)
+    : QWidget(parent), m_data(data), m_narrow(narrow), m_noticeHost(noticeHost)
 {
     setObjectName(QStringLiteral("reportesScreen"));
     auto* box = new QVBoxLayout(this);
@@ -152,9 +154,13 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
     auto* csv = button(QStringLiteral("⬇ CSV"), "secondary", this);
     csv->setObjectName(QStringLiteral("csvButton"));
     csv->setToolTip(QStringLiteral("Descargar los datos en Excel/CSV"));
+    auto* excel = button(QStringLiteral("Exportar Excel"), "secondary", this);
+    excel->setObjectName(QStringLiteral("excelButton"));
+    excel->setToolTip(QStringLiteral("Guardar una hoja de cálculo con los meses, los métodos de pago y los platos"));
     actions->addWidget(m_r6);
     actions->addWidget(m_r12);
     actions->addWidget(csv);
+    actions->addWidget(excel);
     if (narrow) {
         box->addLayout(head);
         actions->addStretch();
@@ -166,6 +172,7 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* parent)
     connect(m_r6, &QPushButton::clicked, this, [this] { setRange(6); });
     connect(m_r12, &QPushButton::clicked, this, [this] { setRange(12); });
     connect(csv, &QPushButton::clicked, this, &ReportesComida::exportarCsv);
+    connect(excel, &QPushButton::clicked, this, &ReportesComida::exportarExcel);
 
     m_tiles = new KpiTiles(narrow, this);
     box->addWidget(m_tiles);
@@ -377,6 +384,11 @@ void ReportesComida::exportarCsv()
     if (path.isEmpty())
         return;
     writeWhole(path, reporteCsv(m_f.meses).toUtf8()); // a failure is not reported
+}
+
+QString ReportesComida::exportarExcel()
+{
+    return kelu::exportarExcel(this, m_noticeHost, reporteLibro(m_f), reporteXlsxName(m_f.range));
 }
 
 } // namespace kelu

@@ -25,7 +25,8 @@ class ReportesComida : public QWidget
 {
     Q_OBJECT
 public:
-    ReportesComida(AppData& data, bool narrow, QWidget* parent = nullptr);
+    // noticeHost is the widget the notice after an export is drawn over.
+    ReportesComida(AppData& data, bool narrow, QWidget* noticeHost = nullptr, QWidget* parent = nullptr);
 
     int range() const { return m_f.range; }
     void setRange(int range);
@@ -36,12 +37,16 @@ public:
     void exportarCsv();
     // Where the next export goes, instead of asking (tests and screenshots); one use.
     static void setNextCsvPath(const QString& path);
+    // Asks where to save the spreadsheet, writes it and says where it went or why it could not be
+    // saved. Returns the failure, empty when saved or cancelled.
+    QString exportarExcel();
 
 private:
     void refresh();
 
     AppData& m_data;
     bool m_narrow;
+    QWidget* m_noticeHost;
     ReporteFiguras m_f;
     QPushButton* m_r6;
     QPushButton* m_r12;
