@@ -7,6 +7,8 @@
 #include "ui/frame/app.h"
 #include "ui/reports/balance.h"
 #include "ui/reports/charts.h"
+#include "ui/reports/reporte_libro.h"
+#include "ui/reports/exportar_excel.h"
 #include "ui/reports/reportes.h"
 #include "ui/reports/seccion_metas.h"
 #include "ui/print/document_painter.h"
@@ -222,6 +224,15 @@ void money(const Context& c)
         c.save(&c.window, QStringLiteral("reportes-diaria-tip"));
     }
 
+    // The workbook saved, and the notice that says where.
+    if (r) {
+        if (auto* s = pageScroll(app))
+            s->verticalScrollBar()->setValue(0);
+        setNextExcelPath(g_out + QLatin1Char('/') + c.name(QStringLiteral("reportes")) + QStringLiteral(".xlsx"));
+        r->exportarExcel();
+        c.save(&c.window, QStringLiteral("reportes-excel"));
+    }
+
     app.go(QStringLiteral("balance"));
     c.save(&c.window, QStringLiteral("balance-dia"));
     if (auto* b = qobject_cast<Balance*>(app.screenWidget())) {
@@ -230,6 +241,10 @@ void money(const Context& c)
         c.save(&c.window, QStringLiteral("balance-dia-ayer"));
         b->setModo(BalanceState::Modo::Mes);
         c.save(&c.window, QStringLiteral("balance-mes"));
+        // A folder that is not there: the notice says why.
+        setNextExcelPath(g_out + QStringLiteral("/no-existe/") + balanceXlsxName(BalanceState::Modo::Mes));
+        b->exportarExcel();
+        c.save(&c.window, QStringLiteral("balance-excel-fallo"));
     }
 
     data.ventas.set(ventas);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace kelu {
 
@@ -47,8 +48,9 @@ void aviso(QWidget* over, const QString& path, const QString& error)
                                                             room - text->fontMetrics().horizontalAdvance(lead)));
         text->setToolTip(where);
     } else {
+        // On as few lines as fit, at most about two thirds of a wide window across.
         text->setWordWrap(true);
-        text->setMaximumWidth(std::min(room, 560));
+        text->setFixedWidth(std::min({room, 560, text->fontMetrics().horizontalAdvance(error) + 4}));
         text->setText(error);
     }
     row->addWidget(text);

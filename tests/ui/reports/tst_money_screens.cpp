@@ -5,11 +5,13 @@
 #include "ui/frame/theme.h"
 #include "ui/reports/balance.h"
 #include "ui/reports/charts.h"
+#include "ui/reports/exportar_excel.h"
 #include "ui/reports/period_rows.h"
 #include "ui/reports/report_views.h"
 #include "ui/reports/reportes.h"
 #include "ui/reports/seccion_metas.h"
 #include "ui/print/print_service.h"
+#include "xlsx_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +148,51 @@ private slots:
         ReportesComida::setNextCsvPath(m_tmp.filePath(QStringLiteral("no/existe/x.csv")));
         r->exportarCsv();
         QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("no/existe/x.csv"))));
+    }
+
+    void excelExport_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<int>("row"); // of the first sheet: a cell with 31.939999999999998 or 21.84 sold
+        QTest::addColumn<int>("col");
+        QTest::addColumn<double>("value");
+        QTest::addRow("reports") << "reportes" << QStringList{"Meses", "Recaudación por método", "Lo que más deja"}
+                                 << 8 << 1 << 31.94;
+        QTest::addRow("balance") << "balance" << QStringList{"Balance por día"} << 3 << 2 << 21.84;
+    }
+    // "Exportar Excel" saves the workbook where the file chooser said and tells where; a folder that
+    // cannot be written to gets the reason, and no file.
+    void excelExport()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, sheets);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(double, value);
+        m_app->data().ventas.set({venta(at(2025, 3, 10), 10.1), venta(at(2025, 3, 12), 21.84)});
+        screen == QStringLiteral("reportes") ? static_cast<QWidget*>(reportes()) : balance();
+        const QString path = m_tmp.filePath(screen + QStringLiteral(" ñ.xlsx"));
+        setNextExcelPath(path);
+        click("excelButton");
+        QVERIFY(QFileInfo(path).isFile());
+        QTRY_VERIFY(find<QLabel>(QStringLiteral("excelNoticeLabel")));
+        QCOMPARE(find<QLabel>(QStringLiteral("excelNoticeLabel"))->text(),
+                 QStringLiteral("Excel guardado en ") + QDir::toNativeSeparators(path));
+        {
+            READ_XLSX(read, path);
+            QCOMPARE(xlsx_reader::names(read), sheets);
+            QCOMPARE(xlsx_reader::cell(read.first().toObject(), row, col)["v"].toDouble(), value);
+        }
+
+        const QString missing = m_tmp.filePath(QStringLiteral("no/existe/x.xlsx"));
+        setNextExcelPath(missing);
+        click("excelButton");
+        QVERIFY(!QFile::exists(missing));
+        QTRY_VERIFY(find<QLabel>(QStringLiteral("excelNoticeLabel")) &&
+                    find<QLabel>(QStringLiteral("excelNoticeLabel"))->text().startsWith(
+                        QStringLiteral("No se pudo guardar x.xlsx: no se puede escribir en la carpeta ")));
+        QCOMPARE(find<QLabel>(QStringLiteral("excelNoticeLabel"))->property("role").toString(), QStringLiteral("error"));
     }
 
     void reportWithSales()
