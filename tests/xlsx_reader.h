@@ -48,7 +48,8 @@ inline QString python()
         for (const QString& p : candidates) {
             QProcess proc;
             proc.start(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-            if (proc.waitForFinished(60000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
+            if (proc.waitForFinished(60000) && proc.exitStatus() == QProcess::NormalExit &&
+                proc.exitCode() == 0)
                 return p;
         }
         return QString();
@@ -56,8 +57,9 @@ inline QString python()
     return found;
 }
 
-inline const char* MISSING = "python3 with openpyxl (Debian: python3-openpyxl, installed by scripts/setup.sh) "
-                             "is not installed: the workbook cannot be read back";
+inline const char* MISSING =
+    "python3 with openpyxl (Debian: python3-openpyxl, installed by scripts/setup.sh) "
+    "is not installed: the workbook cannot be read back";
 
 // The sheets, or none when the reader failed (its message in *error).
 inline std::optional<QJsonArray> read(const QString& path, QString* error)
@@ -80,8 +82,7 @@ inline std::optional<QJsonArray> read(const QString& path, QString* error)
 inline QJsonObject sheet(const QJsonArray& sheets, const QString& name)
 {
     for (const auto& s : sheets)
-        if (s.toObject().value(QStringLiteral("name")).toString() == name)
-            return s.toObject();
+        if (s.toObject().value(QStringLiteral("name")).toString() == name) return s.toObject();
     return {};
 }
 
@@ -117,10 +118,9 @@ inline int rowCount(const QJsonObject& sheet)
 
 // Reads path into `sheets`, skipping the test when there is no reader and failing when it cannot
 // read the file.
-#define READ_XLSX(sheets, path)                                                                             \
-    if (xlsx_reader::python().isEmpty())                                                                    \
-        QSKIP(xlsx_reader::MISSING);                                                                        \
-    QString readError_;                                                                                     \
-    const auto read_ = xlsx_reader::read(path, &readError_);                                                \
-    QVERIFY2(read_, qPrintable(readError_));                                                                \
+#define READ_XLSX(sheets, path)                                                                              \
+    if (xlsx_reader::python().isEmpty()) QSKIP(xlsx_reader::MISSING);                                        \
+    QString readError_;                                                                                      \
+    const auto read_ = xlsx_reader::read(path, &readError_);                                                 \
+    QVERIFY2(read_, qPrintable(readError_));                                                                 \
     const QJsonArray sheets = *read_

@@ -53,12 +53,21 @@ Celda Celda::mes(const QDate& d)
     return c;
 }
 
+Celda Celda::momento(const QDateTime& t)
+{
+    Celda c;
+    c.tipo = Tipo::Momento;
+    const QDateTime local = t.toLocalTime();
+    c.fecha = local.date();
+    c.hora = QTime(local.time().hour(), local.time().minute());
+    return c;
+}
+
 QString nombreHoja(const QString& nombre)
 {
     QString n = nombre;
     for (QChar& ch : n)
-        if (QStringLiteral("[]:*?/\\").contains(ch))
-            ch = QLatin1Char('-');
+        if (QStringLiteral("[]:*?/\\").contains(ch)) ch = QLatin1Char('-');
     // 31 characters as the spreadsheet counts them: a character outside the first plane is one.
     QString out;
     int count = 0;
@@ -95,11 +104,18 @@ QByteArray fileName(const QString& path)
 int ancho(const Celda& c)
 {
     switch (c.tipo) {
-    case Celda::Tipo::Texto: return static_cast<int>(c.texto.size());
-    case Celda::Tipo::Dinero: return static_cast<int>(fmt(c.numero).size());
-    case Celda::Tipo::Entero: return static_cast<int>(QString::number(c.numero, 'f', 0).size());
-    case Celda::Tipo::Fecha: return 10;
-    case Celda::Tipo::Mes: return 7;
+    case Celda::Tipo::Texto:
+        return static_cast<int>(c.texto.size());
+    case Celda::Tipo::Dinero:
+        return static_cast<int>(fmt(c.numero).size());
+    case Celda::Tipo::Entero:
+        return static_cast<int>(QString::number(c.numero, 'f', 0).size());
+    case Celda::Tipo::Fecha:
+        return 10;
+    case Celda::Tipo::Mes:
+        return 7;
+    case Celda::Tipo::Momento:
+        return 16;
     }
     return 0;
 }
@@ -112,6 +128,7 @@ struct Formatos
     lxw_format* entero;
     lxw_format* fecha;
     lxw_format* mes;
+    lxw_format* momento;
 };
 
 Formatos formatos(lxw_workbook* wb)
@@ -135,6 +152,9 @@ Formatos formatos(lxw_workbook* wb)
     f.mes = workbook_add_format(wb);
     format_set_num_format(f.mes, "mm/yyyy");
     format_set_align(f.mes, LXW_ALIGN_LEFT);
+    f.momento = workbook_add_format(wb);
+    format_set_num_format(f.momento, "dd/mm/yyyy hh:mm");
+    format_set_align(f.momento, LXW_ALIGN_LEFT);
     return f;
 }
 
@@ -142,17 +162,26 @@ lxw_error escribirCelda(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Celda
 {
     switch (cel.tipo) {
     case Celda::Tipo::Texto:
-        if (cel.texto.isEmpty())
-            return LXW_NO_ERROR;
+        if (cel.texto.isEmpty()) return LXW_NO_ERROR;
         return worksheet_write_string(ws, r, c, cel.texto.toUtf8().constData(), nullptr);
-    case Celda::Tipo::Dinero: return worksheet_write_number(ws, r, c, cel.numero, f.dinero);
-    case Celda::Tipo::Entero: return worksheet_write_number(ws, r, c, cel.numero, f.entero);
+    case Celda::Tipo::Dinero:
+        return worksheet_write_number(ws, r, c, cel.numero, f.dinero);
+    case Celda::Tipo::Entero:
+        return worksheet_write_number(ws, r, c, cel.numero, f.entero);
     case Celda::Tipo::Fecha:
-    case Celda::Tipo::Mes: {
-        if (!cel.fecha.isValid())
-            return LXW_NO_ERROR;
-        lxw_datetime dt{cel.fecha.year(), cel.fecha.month(), cel.fecha.day(), 0, 0, 0};
-        return worksheet_write_datetime(ws, r, c, &dt, cel.tipo == Celda::Tipo::Fecha ? f.fecha : f.mes);
+    case Celda::Tipo::Mes:
+    case Celda::Tipo::Momento: {
+        if (!cel.fecha.isValid()) return LXW_NO_ERROR;
+        lxw_datetime dt{cel.fecha.year(),
+                        cel.fecha.month(),
+                        cel.fecha.day(),
+                        cel.hora.isValid() ? cel.hora.hour() : 0,
+                        cel.hora.isValid() ? cel.hora.minute() : 0,
+                        0};
+        lxw_format* fmt = cel.tipo == Celda::Tipo::Fecha ? f.fecha
+                          : cel.tipo == Celda::Tipo::Mes ? f.mes
+                                                         : f.momento;
+        return worksheet_write_datetime(ws, r, c, &dt, fmt);
     }
     }
     return LXW_NO_ERROR;
@@ -163,8 +192,7 @@ lxw_error escribirHoja(lxw_worksheet* ws, const Hoja& h, const Formatos& f)
 {
     lxw_error err = LXW_NO_ERROR;
     const auto first = static_cast<lxw_row_t>(filaColumnas(h));
-    if (!h.titulo.isEmpty())
-        err = worksheet_write_string(ws, 0, 0, h.titulo.toUtf8().constData(), f.titulo);
+    if (!h.titulo.isEmpty()) err = worksheet_write_string(ws, 0, 0, h.titulo.toUtf8().constData(), f.titulo);
     QList<int> anchos;
     for (qsizetype c = 0; c < h.columnas.size() && !err; ++c) {
         err = worksheet_write_string(ws, first, static_cast<lxw_col_t>(c), h.columnas[c].toUtf8().constData(),
@@ -174,7 +202,8 @@ lxw_error escribirHoja(lxw_worksheet* ws, const Hoja& h, const Formatos& f)
     for (qsizetype r = 0; r < h.filas.size() && !err; ++r) {
         const auto& fila = h.filas[r];
         for (qsizetype c = 0; c < fila.size() && !err; ++c) {
-            err = escribirCelda(ws, first + 1 + static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), fila[c], f);
+            err = escribirCelda(ws, first + 1 + static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), fila[c],
+                                f);
             while (anchos.size() <= c)
                 anchos.append(0);
             anchos[c] = std::max(anchos[c], ancho(fila[c]));
@@ -183,8 +212,7 @@ lxw_error escribirHoja(lxw_worksheet* ws, const Hoja& h, const Formatos& f)
     for (qsizetype c = 0; c < anchos.size() && !err; ++c)
         err = worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                                    std::clamp(anchos[c] + 2, 10, 48), nullptr);
-    if (!err)
-        worksheet_freeze_panes(ws, first + 1, 0); // the column names stay in sight
+    if (!err) worksheet_freeze_panes(ws, first + 1, 0); // the column names stay in sight
     return err;
 }
 
@@ -195,7 +223,8 @@ QString porque(lxw_error err, const QString& carpeta)
     case LXW_ERROR_CREATING_TMPFILE:
         return QStringLiteral("no se puede escribir en la carpeta ") + QDir::toNativeSeparators(carpeta) +
                QStringLiteral(" (no existe, no hay permiso o el disco está lleno).");
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("no hay memoria suficiente.");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("no hay memoria suficiente.");
     default:
         return QStringLiteral("falló al armar el archivo (") + QString::fromUtf8(lxw_strerror(err)) +
                QStringLiteral(").");
@@ -206,15 +235,12 @@ QString porque(lxw_error err, const QString& carpeta)
 
 QString escribirXlsx(const Libro& libro, const QString& path)
 {
-    if (path.isEmpty())
-        return QStringLiteral("No se indicó dónde guardar la hoja de cálculo.");
+    if (path.isEmpty()) return QStringLiteral("No se indicó dónde guardar la hoja de cálculo.");
     const QFileInfo info(path);
     const QString nombre = info.fileName();
     const QString fallo = QStringLiteral("No se pudo guardar ") + nombre + QStringLiteral(": ");
-    if (libro.hojas.isEmpty())
-        return fallo + QStringLiteral("no hay datos que guardar.");
-    if (info.isDir())
-        return fallo + QStringLiteral("ya hay una carpeta con ese nombre.");
+    if (libro.hojas.isEmpty()) return fallo + QStringLiteral("no hay datos que guardar.");
+    if (info.isDir()) return fallo + QStringLiteral("ya hay una carpeta con ese nombre.");
 
     // Written whole under a name of its own beside the file, then put in its place: a failure
     // never leaves half a file, and an older file there stays as it was until then.
@@ -225,8 +251,7 @@ QString escribirXlsx(const Libro& libro, const QString& path)
     lxw_workbook_options opts{};
     opts.tmpdir = tmpDir.data();
     lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &opts);
-    if (!wb)
-        return fallo + porque(LXW_ERROR_MEMORY_MALLOC_FAILED, info.absolutePath());
+    if (!wb) return fallo + porque(LXW_ERROR_MEMORY_MALLOC_FAILED, info.absolutePath());
     const Formatos f = formatos(wb);
     lxw_error err = LXW_NO_ERROR;
     for (const Hoja& h : libro.hojas) {
@@ -238,12 +263,10 @@ QString escribirXlsx(const Libro& libro, const QString& path)
                    QLatin1Char('.');
         }
         err = escribirHoja(ws, h, f);
-        if (err)
-            break;
+        if (err) break;
     }
     const lxw_error closed = workbook_close(wb);
-    if (!err)
-        err = closed;
+    if (!err) err = closed;
     if (err) {
         QFile::remove(tmp);
         return fallo + porque(err, info.absolutePath());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,18 +12,19 @@ namespace kelu {
 // One cell of a spreadsheet: a text, or a number the spreadsheet can add up.
 struct Celda
 {
-    enum class Tipo
-    {
+    enum class Tipo {
         Texto,
         Dinero, // US$, two decimals with thousands grouped
         Entero,
         Fecha,  // a day
-        Mes     // a month, held as its 1st day
+        Mes,    // a month, held as its 1st day
+        Momento // a day and a time to the minute, local
     };
     Tipo tipo = Tipo::Texto;
     QString texto;
     double numero = 0;
     QDate fecha;
+    QTime hora;
 
     static Celda text(const QString& t);
     // Kept as the figure the screens show: rounded to the cent (31.939999999999998 is 31.94).
@@ -30,6 +32,7 @@ struct Celda
     static Celda entero(std::int64_t n);
     static Celda dia(const QDate& d);
     static Celda mes(const QDate& d);
+    static Celda momento(const QDateTime& t);
 };
 
 // One sheet: a table under its column names, with an optional line above it saying what it is.

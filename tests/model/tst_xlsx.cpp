@@ -25,31 +25,39 @@ class TstXlsx : public QObject
         Hoja h;
         h.nombre = QStringLiteral("Métodos [marzo]");
         h.titulo = QStringLiteral("Cómo te pagaron · Marzo de 2025");
-        h.columnas = {"Método", "Monto USD", "Comandas", "Día", "Mes"};
+        h.columnas = {"Método", "Monto USD", "Comandas", "Día", "Mes", "Cierre"};
         h.filas.append({Celda::text("Pago Móvil 🍛 ñ"), Celda::dinero(10.1 + 21.84), Celda::entero(3),
-                        Celda::dia(QDate(2025, 2, 28)), Celda::mes(QDate(2025, 3, 15))});
+                        Celda::dia(QDate(2025, 2, 28)), Celda::mes(QDate(2025, 3, 15)),
+                        Celda::momento(QDateTime(QDate(2025, 3, 1), QTime(1, 40, 59)))});
         h.filas.append({Celda::text("Efectivo"), Celda::dinero(1234567.891), Celda::entero(0),
                         Celda::dia(QDate(2024, 12, 31)), Celda::mes(QDate(2024, 12, 31))});
-        h.filas.append({Celda::text("Devuelto"), Celda::dinero(-0.004), Celda::entero(-2), Celda::dia(QDate()),
-                        Celda::text("")});
+        h.filas.append({Celda::text("Devuelto"), Celda::dinero(-0.004), Celda::entero(-2),
+                        Celda::dia(QDate()), Celda::text("")});
         Hoja vacia;
         vacia.nombre = QStringLiteral("Lo que más deja");
         vacia.columnas = {"Plato", "Ingresos USD"};
         return Libro{{h, vacia}};
     }
 
-private slots:
+  private slots:
     void sheetNames_data()
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::addRow("kept") << "Recaudación por método" << "Recaudación por método";
-        QTest::addRow("forbidden signs") << "a/b\\c:d*e?f[g]" << "a-b-c-d-e-f-g-";
-        QTest::addRow("apostrophes at the ends") << "'Hoja de Ana'" << "Hoja de Ana";
-        QTest::addRow("31 characters") << "Cierres anteriores del mes de septiembre" << "Cierres anteriores del mes de s";
-        QTest::addRow("an emoji is one") << QStringLiteral("🍛").repeated(40) << QStringLiteral("🍛").repeated(31);
-        QTest::addRow("empty") << "" << "Hoja";
-        QTest::addRow("only apostrophes") << "''" << "Hoja";
+        QTest::addRow("kept") << "Recaudación por método"
+                              << "Recaudación por método";
+        QTest::addRow("forbidden signs") << "a/b\\c:d*e?f[g]"
+                                         << "a-b-c-d-e-f-g-";
+        QTest::addRow("apostrophes at the ends") << "'Hoja de Ana'"
+                                                 << "Hoja de Ana";
+        QTest::addRow("31 characters") << "Cierres anteriores del mes de septiembre"
+                                       << "Cierres anteriores del mes de s";
+        QTest::addRow("an emoji is one")
+            << QStringLiteral("🍛").repeated(40) << QStringLiteral("🍛").repeated(31);
+        QTest::addRow("empty") << ""
+                               << "Hoja";
+        QTest::addRow("only apostrophes") << "''"
+                                          << "Hoja";
     }
     void sheetNames()
     {
@@ -67,10 +75,12 @@ private slots:
         READ_XLSX(sheets, path);
         QCOMPARE(xlsx_reader::names(sheets), (QStringList{"Métodos -marzo-", "Lo que más deja"}));
         const QJsonObject s = xlsx_reader::sheet(sheets, "Métodos -marzo-");
-        QCOMPARE(xlsx_reader::cell(s, 0, 0)["v"].toString(), QStringLiteral("Cómo te pagaron · Marzo de 2025"));
+        QCOMPARE(xlsx_reader::cell(s, 0, 0)["v"].toString(),
+                 QStringLiteral("Cómo te pagaron · Marzo de 2025"));
         QVERIFY(xlsx_reader::cell(s, 0, 0)["bold"].toBool());
-        QCOMPARE(xlsx_reader::rowTexts(s, 2), (QStringList{"Método", "Monto USD", "Comandas", "Día", "Mes"}));
-        for (int c = 0; c < 5; ++c)
+        QCOMPARE(xlsx_reader::rowTexts(s, 2),
+                 (QStringList{"Método", "Monto USD", "Comandas", "Día", "Mes", "Cierre"}));
+        for (int c = 0; c < 6; ++c)
             QVERIFY(xlsx_reader::cell(s, 2, c)["bold"].toBool());
         QVERIFY(!xlsx_reader::cell(s, 3, 0)["bold"].toBool());
         QCOMPARE(s["freeze"].toString(), QStringLiteral("A4"));
@@ -97,6 +107,10 @@ private slots:
         QVERIFY(mes["date"].toBool());
         QCOMPARE(mes["v"].toString(), QStringLiteral("2024-12-01T00:00:00"));
         QCOMPARE(mes["f"].toString(), QStringLiteral("mm/yyyy"));
+        const QJsonObject momento = xlsx_reader::cell(s, 3, 5);
+        QVERIFY(momento["date"].toBool());
+        QCOMPARE(momento["v"].toString(), QStringLiteral("2025-03-01T01:40:00"));
+        QCOMPARE(momento["f"].toString(), QStringLiteral("dd/mm/yyyy hh:mm"));
         QVERIFY(xlsx_reader::cell(s, 5, 3)["v"].isNull()); // no date, no cell
 
         // Wide enough for the longest cell of each column, the names included.
@@ -131,9 +145,12 @@ private slots:
     {
         QTest::addColumn<QString>("where"); // inside a fresh folder
         QTest::addColumn<QString>("reason");
-        QTest::addRow("missing folder") << "no/existe/x.xlsx" << "no se puede escribir en la carpeta";
-        QTest::addRow("a file as folder") << "archivo.txt/x.xlsx" << "no se puede escribir en la carpeta";
-        QTest::addRow("a folder with the name") << "carpeta.xlsx" << "ya hay una carpeta con ese nombre";
+        QTest::addRow("missing folder") << "no/existe/x.xlsx"
+                                        << "no se puede escribir en la carpeta";
+        QTest::addRow("a file as folder") << "archivo.txt/x.xlsx"
+                                          << "no se puede escribir en la carpeta";
+        QTest::addRow("a folder with the name") << "carpeta.xlsx"
+                                                << "ya hay una carpeta con ese nombre";
     }
     // A path that cannot be written says why and leaves nothing behind, never a success.
     void failures()
@@ -161,7 +178,8 @@ private slots:
         Libro l = ejemplo();
         l.hojas[1].nombre = QStringLiteral("Métodos -marzo-");
         const QString error = escribirXlsx(l, dir.filePath(QStringLiteral("x.xlsx")));
-        QVERIFY2(error.contains(QStringLiteral("dos hojas llevan el nombre Métodos -marzo-")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("dos hojas llevan el nombre Métodos -marzo-")),
+                 qPrintable(error));
         QVERIFY(files(dir.path()).isEmpty());
     }
 };

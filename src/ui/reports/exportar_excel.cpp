@@ -44,8 +44,8 @@ void aviso(QWidget* over, const QString& path, const QString& error)
         const QString lead = QStringLiteral("Excel guardado en ");
         const QString where = QDir::toNativeSeparators(path);
         text->setWordWrap(false);
-        text->setText(lead + text->fontMetrics().elidedText(where, Qt::ElideMiddle,
-                                                            room - text->fontMetrics().horizontalAdvance(lead)));
+        text->setText(lead + text->fontMetrics().elidedText(
+                                 where, Qt::ElideMiddle, room - text->fontMetrics().horizontalAdvance(lead)));
         text->setToolTip(where);
     } else {
         // On as few lines as fit, at most about two thirds of a wide window across.
@@ -74,12 +74,10 @@ QString exportarExcel(QWidget* parent, QWidget* noticeHost, const Libro& libro, 
                         QStringLiteral("Excel (*.xlsx)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return {};
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
         path = dlg.selectedFiles().constFirst();
     }
-    if (path.isEmpty())
-        return {};
+    if (path.isEmpty()) return {};
     const QString error = escribirXlsx(libro, path);
     aviso(noticeHost ? noticeHost : parent->window(), path, error);
     return error;

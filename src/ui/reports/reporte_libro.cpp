@@ -40,10 +40,12 @@ Libro reporteLibro(const ReporteFiguras& f)
     Hoja metodos;
     metodos.nombre = QStringLiteral("Recaudación por método");
     metodos.titulo = QStringLiteral("Cómo te pagaron · ") + mes;
-    metodos.columnas = {QStringLiteral("Método"), QStringLiteral("Monto USD"), QStringLiteral("% de las ventas")};
+    metodos.columnas = {QStringLiteral("Método"), QStringLiteral("Monto USD"),
+                        QStringLiteral("% de las ventas")};
     for (const MetodoMonto& m : f.metodos) {
         const PayMethod* pm = payMethod(m.key);
-        metodos.filas.append({Celda::text(pm ? pm->name : m.key), Celda::dinero(m.monto), Celda::entero(m.pct)});
+        metodos.filas.append(
+            {Celda::text(pm ? pm->name : m.key), Celda::dinero(m.monto), Celda::entero(m.pct)});
     }
     libro.hojas.append(metodos);
 

@@ -46,11 +46,12 @@ class TstReporteLibro : public QObject
 
     QTemporaryDir m_tmp;
 
-private slots:
+  private slots:
     void reportSheets()
     {
         const auto f = ReporteFiguras::compute(
-            ventas(), {compra(at(2025, 3, 11), "funcionamiento", 3.333), compra(at(2025, 2, 1), "ingrediente", 7.5)},
+            ventas(),
+            {compra(at(2025, 3, 11), "funcionamiento", 3.333), compra(at(2025, 2, 1), "ingrediente", 7.5)},
             {plato(1, "Arepa", 3), plato(2, "Pabellón", 8)}, 6, NOW);
         const QString path = m_tmp.filePath(reporteXlsxName(6));
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("KELU-comida-reportes-6meses.xlsx"));
@@ -60,10 +61,12 @@ private slots:
                  (QStringList{"Meses", "Recaudación por método", "Lo que más deja"}));
 
         const QJsonObject meses = xlsx_reader::sheet(sheets, "Meses");
-        QCOMPARE(xlsx_reader::cell(meses, 0, 0)["v"].toString(), QStringLiteral("Cifras de los últimos 6 meses"));
-        QCOMPARE(xlsx_reader::rowTexts(meses, 2),
-                 (QStringList{"Mes", "Ventas USD", "Food cost USD", "Gastos local USD", "Compras ingredientes USD",
-                              "Ganancia neta USD", "Entró USD", "Salió USD", "Comandas"}));
+        QCOMPARE(xlsx_reader::cell(meses, 0, 0)["v"].toString(),
+                 QStringLiteral("Cifras de los últimos 6 meses"));
+        QCOMPARE(
+            xlsx_reader::rowTexts(meses, 2),
+            (QStringList{"Mes", "Ventas USD", "Food cost USD", "Gastos local USD", "Compras ingredientes USD",
+                         "Ganancia neta USD", "Entró USD", "Salió USD", "Comandas"}));
         // One row per month, oldest first, each month a date.
         QCOMPARE(column(meses, 0, 3),
                  (QStringList{"2024-10-01T00:00:00", "2024-11-01T00:00:00", "2024-12-01T00:00:00",
@@ -76,7 +79,8 @@ private slots:
         QCOMPARE(xlsx_reader::cell(meses, 8, 8)["t"].toString(), QStringLiteral("n"));
 
         const QJsonObject metodos = xlsx_reader::sheet(sheets, "Recaudación por método");
-        QCOMPARE(xlsx_reader::cell(metodos, 0, 0)["v"].toString(), QStringLiteral("Cómo te pagaron · Marzo de 2025"));
+        QCOMPARE(xlsx_reader::cell(metodos, 0, 0)["v"].toString(),
+                 QStringLiteral("Cómo te pagaron · Marzo de 2025"));
         QCOMPARE(xlsx_reader::rowTexts(metodos, 2), (QStringList{"Método", "Monto USD", "% de las ventas"}));
         QCOMPARE(column(metodos, 0, 3), (QStringList{"Zelle", "Pago Móvil"}));
         QCOMPARE(money(metodos, 3, 1, 1), QList<double>{21.84});
@@ -100,12 +104,15 @@ private slots:
         QTest::addColumn<QStringList>("dates");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QList<double>>("newest"); // ventas, costo, devoluciones, ganancia
-        const QStringList tail{"Comandas", "Ventas USD", "Costo ingredientes USD", "Devoluciones USD", "Ganancia USD"};
-        QTest::addRow("by day") << true << "KELU-balance-por-dia.xlsx" << "Balance por día" << (QStringList{"Día"} + tail)
-                                << QStringList{"2025-03-12T00:00:00", "2025-03-10T00:00:00", "2024-12-05T00:00:00"}
+        const QStringList tail{"Comandas", "Ventas USD", "Costo ingredientes USD", "Devoluciones USD",
+                               "Ganancia USD"};
+        QTest::addRow("by day") << true << "KELU-balance-por-dia.xlsx"
+                                << "Balance por día" << (QStringList{"Día"} + tail)
+                                << QStringList{"2025-03-12T00:00:00", "2025-03-10T00:00:00",
+                                               "2024-12-05T00:00:00"}
                                 << "dd/mm/yyyy" << QList<double>{21.84, 6.5, 1.2, 14.14};
-        QTest::addRow("by month") << false << "KELU-balance-por-mes.xlsx" << "Balance por mes"
-                                  << (QStringList{"Mes"} + tail)
+        QTest::addRow("by month") << false << "KELU-balance-por-mes.xlsx"
+                                  << "Balance por mes" << (QStringList{"Mes"} + tail)
                                   << QStringList{"2025-03-01T00:00:00", "2024-12-01T00:00:00"} << "mm/yyyy"
                                   << QList<double>{31.94, 10.5, 1.2, 20.24};
     }
