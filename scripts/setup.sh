@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-droid-fallback qt6-translations-l10n ccache
   poppler-utils
-  libxlsxwriter-dev python3-openpyxl
+  libxlsxwriter-dev python3-openpyxl locales
   cups printer-driver-cups-pdf
 )
 missing=()

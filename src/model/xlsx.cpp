@@ -7,10 +7,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <xlsxwriter.h>
+#ifdef Q_OS_WIN
+#include <string>
+#else
+#include <locale.h>
+#endif
 
 namespace kelu {
 
@@ -216,6 +222,48 @@ lxw_error escribirHoja(lxw_worksheet* ws, const Hoja& h, const Formatos& f)
     return err;
 }
 
+// The library writes every number (cells, widths, sizes) with the C library's printf, which follows
+// the locale: under a Spanish one 31.94 would go into the file as "31,94", which no spreadsheet
+// reads. While it writes, this thread alone formats numbers as C does; the rest of the program, and
+// the locale after, stay as they were.
+class NumerosConPunto
+{
+  public:
+    NumerosConPunto()
+    {
+#ifdef Q_OS_WIN
+        m_mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+        if (const char* cur = std::setlocale(LC_NUMERIC, nullptr)) m_old = cur;
+        std::setlocale(LC_NUMERIC, "C");
+#else
+        m_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (m_c) m_old = uselocale(m_c);
+#endif
+    }
+    ~NumerosConPunto()
+    {
+#ifdef Q_OS_WIN
+        std::setlocale(LC_NUMERIC, m_old.c_str());
+        _configthreadlocale(m_mode);
+#else
+        if (m_c) {
+            uselocale(m_old);
+            freelocale(m_c);
+        }
+#endif
+    }
+    Q_DISABLE_COPY_MOVE(NumerosConPunto)
+
+  private:
+#ifdef Q_OS_WIN
+    int m_mode = 0;
+    std::string m_old = "C";
+#else
+    locale_t m_c = nullptr;
+    locale_t m_old = nullptr;
+#endif
+};
+
 QString porque(lxw_error err, const QString& carpeta)
 {
     switch (err) {
@@ -248,6 +296,7 @@ QString escribirXlsx(const Libro& libro, const QString& path)
                         QString::number(QRandomGenerator::global()->generate64(), 36);
     const QByteArray tmpName = fileName(tmp);
     QByteArray tmpDir = fileName(QDir::tempPath());
+    const NumerosConPunto punto;
     lxw_workbook_options opts{};
     opts.tmpdir = tmpDir.data();
     lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &opts);

@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 using namespace kelu;
 
@@ -122,6 +126,47 @@ class TstXlsx : public QObject
         const QJsonObject v = xlsx_reader::sheet(sheets, "Lo que más deja");
         QCOMPARE(xlsx_reader::rowTexts(v, 0), (QStringList{"Plato", "Ingresos USD"}));
         QCOMPARE(xlsx_reader::rowCount(v), 1);
+    }
+
+    // A desktop in Spanish (es_VE) writes decimals with a comma; the numbers in the file must still
+    // read as numbers, to the cent.
+    void numbersUnderADecimalCommaLocale()
+    {
+        QTemporaryDir locales;
+        const QString where = locales.filePath(QStringLiteral("es_VE.UTF-8"));
+        QProcess def;
+        def.start(QStringLiteral("localedef"), {"-i", "es_VE", "-f", "UTF-8", where});
+        def.waitForFinished(120000);
+        if (!QFileInfo(where).isDir()) QSKIP("localedef cannot build es_VE.UTF-8 here (Debian: locales)");
+        struct Restore
+        {
+            QByteArray locpath = qgetenv("LOCPATH");
+            std::string locale = std::setlocale(LC_ALL, nullptr);
+            ~Restore()
+            {
+                std::setlocale(LC_ALL, locale.c_str());
+                locpath.isNull() ? qunsetenv("LOCPATH") : qputenv("LOCPATH", locpath);
+            }
+        } restore;
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        if (!std::setlocale(LC_ALL, "es_VE.UTF-8")) QSKIP("the es_VE.UTF-8 locale does not load");
+        char b[16];
+        std::snprintf(b, sizeof b, "%.2f", 1.5);
+        QCOMPARE(QByteArray(b), QByteArray("1,50")); // the comma is in force
+
+        const QString path = m_tmp.filePath(QStringLiteral("coma.xlsx"));
+        QCOMPARE(escribirXlsx(ejemplo(), path), QString());
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)),
+                 QByteArray("es_VE.UTF-8")); // left as it was
+        std::snprintf(b, sizeof b, "%.2f", 1.5);
+        QCOMPARE(QByteArray(b), QByteArray("1,50"));
+        READ_XLSX(sheets, path);
+        const QJsonObject s = xlsx_reader::sheet(sheets, "Métodos -marzo-");
+        for (const auto& [r, c, v] : {std::tuple{3, 1, 31.94}, {4, 1, 1234567.89}, {3, 2, 3.0}}) {
+            const QJsonObject m = xlsx_reader::cell(s, r, c);
+            QCOMPARE(m["t"].toString(), QStringLiteral("n"));
+            QVERIFY2(m["v"].toDouble() == v, qPrintable(m["v"].toVariant().toString()));
+        }
     }
 
     // The new file takes the old one's place only when whole; nothing is left beside it.
