@@ -23,9 +23,11 @@ inline constexpr QLatin1StringView finanzas{"kelu_finanzas"};
 inline constexpr QLatin1StringView gastosfijos{"kelu_gastosfijos"};
 inline constexpr QLatin1StringView pin{"kelu_pin"};
 inline constexpr QLatin1StringView impresoras{"kelu_impresoras"};
+inline constexpr QLatin1StringView cierres{"kelu_cierres"}; // saved Z closings, newest day first
 } // namespace keys
 
-// What the data reset deletes; every other key stays.
+// What the data reset deletes; every other key stays (the saved closings too: they are the
+// history of days whose sales may be gone).
 inline constexpr std::array<QLatin1StringView, 6> RESET_KEYS{keys::ings,   keys::platos, keys::ventas,
                                                              keys::compras, keys::mesas,  keys::devoluciones};
 

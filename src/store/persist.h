@@ -222,7 +222,10 @@ struct ReadLater
 template <class T> class PersistList
 {
 public:
-    PersistList(Store& store, QString key) : m_store(store), m_key(std::move(key))
+    // storeAbsent false: a list absent stays absent until its first change (a list that older
+    // stores and backups never had).
+    PersistList(Store& store, QString key, bool storeAbsent = true)
+        : m_store(store), m_key(std::move(key)), m_storeAbsent(storeAbsent)
     {
         ListRead<T> r;
         store.withDb([&](StoreDb& db) { r = readList<T>(db, m_key); });
@@ -349,7 +352,8 @@ private:
             return;
         }
         if (r.absent) {
-            write(m_value);
+            if (m_storeAbsent)
+                write(m_value);
             return;
         }
         if (r.asText && r.allObjects) {
@@ -400,6 +404,7 @@ private:
     Lista<T> m_value;
     bool m_synced = false;
     bool m_unreadable = false;
+    bool m_storeAbsent = true;
     std::shared_ptr<Later> m_later; // while the list is still to be read
 };
 

@@ -4,6 +4,7 @@
 #include "borrar_card.h"
 #include "cargos.h"
 #include "cierre_view.h"
+#include "cierres_view.h"
 #include "impresoras_card.h"
 #include "model/clock.h"
 #include "perfil_card.h"
@@ -57,6 +58,11 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     connect(m_cierreCard, &CierreCard::imprimir, this, &Admin::imprimirCierre);
     box->addWidget(section(QStringLiteral("Cierre del día"), m_cierreCard));
     refreshCierre();
+
+    m_cierresCard = new CierresCard(this);
+    connect(m_cierresCard, &CierresCard::abrir, this, &Admin::abrirCierre);
+    box->addWidget(section(QStringLiteral("Cierres anteriores"), m_cierresCard));
+    m_cierresCard->setCierres(m_app.data().cierres.value());
 
     box->addWidget(section(QStringLiteral("Impuestos y cargos"), new CargosCards(m_app.data(), m_narrow, this)));
     box->addWidget(section(QStringLiteral("Empaque para llevar"), new EmpaqueCard(m_app.data(), this)));
@@ -278,16 +284,59 @@ void Admin::followDate()
 
 void Admin::cerrarDia()
 {
+    AppData& d = m_app.data();
+    auto answer = mientrasExista(this, [this](bool ok) { cierreGuardado(ok); });
+    if (m_cierre.guardado() == Guardado::Guardando)
+        return;
+    if (m_cierre.guardado() == Guardado::Rechazado) {
+        // The refused closing is in memory already: it is only stored again, never made twice.
+        m_cierre.reintentando();
+        d.reintentar({d.cierres.key()}, std::move(answer));
+        showGuardado();
+        return;
+    }
     const QDateTime now = Clock::now();
     m_cierre.cerrar(now.time());
     refreshCierre();
+    d.commitCierre(conCierre(d.cierres.value(), share(guardarCierre(m_figures, now, d.bcv()))), std::move(answer));
+    m_cierresCard->setCierres(d.cierres.value());
     if (m_dialog)
         m_dialog->close();
-    m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), m_app.data().bcv(), &m_app);
+    m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), d.bcv(), &m_app);
+    m_dialog->setGuardado(m_cierre.guardado());
     // The summary prints the day it shows, also once the next day has begun.
     connect(m_dialog, &CierreDialog::imprimir, this,
             [this, data = m_figures.data()] { m_app.print().imprimirCierre(data); });
     connect(m_dialog, &Overlay::closed, this, [this] { m_cierre.cerrarModal(); });
+    m_dialogHoy = true;
+}
+
+void Admin::cierreGuardado(bool ok)
+{
+    m_cierre.guardadoEn(ok);
+    showGuardado();
+}
+
+void Admin::showGuardado()
+{
+    refreshCierre();
+    if (m_dialog && m_dialogHoy)
+        m_dialog->setGuardado(m_cierre.guardado());
+}
+
+void Admin::abrirCierre(int index)
+{
+    const auto& list = m_app.data().cierres.value();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return;
+    const Ptr<CierreGuardado> g = list[static_cast<std::size_t>(index)];
+    if (m_dialog)
+        m_dialog->close();
+    // The closing as it was saved: its figures, its time and the rate of that moment.
+    const Cierre c = cierreDe(*g);
+    m_dialog = new CierreDialog(c, g->hora, g->bcv, &m_app);
+    connect(m_dialog, &CierreDialog::imprimir, this, [this, data = c.data()] { m_app.print().imprimirCierre(data); });
+    m_dialogHoy = false;
 }
 
 void Admin::imprimirCierre()

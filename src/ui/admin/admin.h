@@ -14,6 +14,7 @@ namespace kelu {
 class App;
 class CierreCard;
 class CierreDialog;
+class CierresCard;
 
 // The owner's page: security, tables, the day's closing, charges, packaging, the rate, the
 // receipt's business data, the printers, backups and the data reset. Every edit is stored at once.
@@ -28,6 +29,8 @@ public:
     // "Cerrar día y generar Z" / "Regenerar cierre Z".
     void cerrarDia();
     void imprimirCierre();
+    // Opens a saved closing of "Cierres anteriores" (newest first) in the closing's summary.
+    void abrirCierre(int index);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -43,6 +46,8 @@ private:
     void refreshCierre();
     void watchDate();
     void followDate();
+    void cierreGuardado(bool ok);
+    void showGuardado();
 
     App& m_app;
     bool m_narrow;
@@ -50,6 +55,8 @@ private:
     Cierre m_figures;
     CierreCard* m_cierreCard = nullptr;
     QPointer<CierreDialog> m_dialog;
+    bool m_dialogHoy = false; // the summary shows the closing just made, not a saved one
+    CierresCard* m_cierresCard = nullptr;
     QPushButton* m_menos = nullptr;
     QPushButton* m_mas = nullptr;
     QLabel* m_count = nullptr;

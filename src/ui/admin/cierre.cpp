@@ -107,17 +107,30 @@ void CierreState::cerrar(const QTime& now)
 {
     m_zHora = horaCierre(now);
     m_zModal = true;
+    m_guardado = Guardado::Guardando;
+}
+
+void CierreState::guardadoEn(bool ok)
+{
+    if (m_guardado != Guardado::Guardando)
+        return;
+    m_guardado = ok ? std::nullopt : std::optional(Guardado::Rechazado);
 }
 
 QString CierreState::botonTexto() const
 {
+    if (m_guardado)
+        return m_guardado == Guardado::Guardando ? GUARDANDO_TEXT : REINTENTAR_TEXT;
     return cerrado() ? QStringLiteral("Regenerar cierre Z") : QStringLiteral("Cerrar día y generar Z");
 }
 
 QString CierreState::badgeTexto(int nComandas) const
 {
-    return cerrado() ? QStringLiteral("✓ Día cerrado · ") + *m_zHora
-                     : conteo(nComandas, QStringLiteral("comanda"), QStringLiteral("comandas"));
+    // Closed once the closing is on disk.
+    if (m_guardado == Guardado::Guardando)
+        return GUARDANDO_TEXT;
+    return cerrado() && !m_guardado ? QStringLiteral("✓ Día cerrado · ") + *m_zHora
+                                    : conteo(nComandas, QStringLiteral("comanda"), QStringLiteral("comandas"));
 }
 
 } // namespace kelu

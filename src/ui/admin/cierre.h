@@ -5,6 +5,7 @@
 #include "model/records/lista.h"
 #include "model/records/venta.h"
 #include "print/documento.h"
+#include "ui/frame/guardado.h"
 
 #include <QDate>
 #include <QList>
@@ -45,8 +46,15 @@ public:
     bool cerrado() const { return m_zHora.has_value(); }
     bool zModal() const { return m_zModal; }
 
-    // "Cerrar día y generar Z" and "Regenerar cierre Z": the time of now, and the summary opens.
+    // "Cerrar día y generar Z" and "Regenerar cierre Z": the time of now, and the summary opens;
+    // the closing is being saved.
     void cerrar(const QTime& now);
+    // Where the save of this closing stands: none once it is on disk.
+    const std::optional<Guardado>& guardado() const { return m_guardado; }
+    // The store's answer for the closing (ignored when none was asked for).
+    void guardadoEn(bool ok);
+    // The refused closing is stored again, unchanged.
+    void reintentando() { m_guardado = Guardado::Guardando; }
     void cerrarModal() { m_zModal = false; }
     QString botonTexto() const;
     QString badgeTexto(int nComandas) const;
@@ -54,6 +62,7 @@ public:
 private:
     std::optional<QString> m_zHora;
     bool m_zModal = false;
+    std::optional<Guardado> m_guardado;
 };
 
 } // namespace kelu

@@ -250,15 +250,21 @@ void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv
     actions->setSpacing(10);
     auto* cerrarB = button(state.botonTexto(), state.cerrado() ? "secondary" : "primary", p);
     cerrarB->setObjectName(QStringLiteral("cerrarDiaButton"));
+    cerrarB->setEnabled(state.guardado() != Guardado::Guardando);
     actions->addWidget(cerrarB, 1);
     auto* imprimirB = button(QStringLiteral("Imprimir"), "secondary", p);
     imprimirB->setObjectName(QStringLiteral("imprimirCierreButton"));
     imprimirB->setIcon(QIcon(iconPixmap(QStringLiteral("printer"), Theme::current().text, 16, 2, devicePixelRatioF())));
     actions->addWidget(imprimirB);
     box->addLayout(actions);
-    // Closing computes the Z to look at and print; nothing is archived, locked or reset.
-    auto* nota = label(QStringLiteral("Cerrar el día arma el reporte Z de hoy para revisarlo e imprimirlo. "
-                                      "No borra ni bloquea nada: las ventas siguen en Balance y Reportes."),
+    if (state.guardado() == Guardado::Rechazado) {
+        auto* aviso = label(NO_GUARDADO_TEXT, "error", p);
+        aviso->setObjectName(QStringLiteral("noGuardadoLabel"));
+        box->addWidget(aviso);
+    }
+    // Closing saves the Z to reopen and reprint; nothing is locked or reset.
+    auto* nota = label(QStringLiteral("Cerrar el día guarda este reporte Z en «Cierres anteriores» para verlo y "
+                                      "reimprimirlo después. No borra ni bloquea ventas."),
                        "hint", p);
     nota->setObjectName(QStringLiteral("cierreNotaLabel"));
     box->addWidget(nota);
@@ -299,10 +305,11 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     auto* fecha = label(capitalizar(c.fecha), "sub", body);
     fecha->setAlignment(Qt::AlignCenter);
     box->addWidget(fecha);
-    auto* hora = label(QStringLiteral("✓ Cerrado a las ") + zHora, "ok", body);
-    hora->setObjectName(QStringLiteral("cerradoLabel"));
-    hora->setAlignment(Qt::AlignCenter);
-    box->addWidget(hora);
+    m_zHora = zHora;
+    m_hora = label(QStringLiteral("✓ Cerrado a las ") + zHora, "ok", body);
+    m_hora->setObjectName(QStringLiteral("cerradoLabel"));
+    m_hora->setAlignment(Qt::AlignCenter);
+    box->addWidget(m_hora);
 
     auto* tiles = new QGridLayout;
     tiles->setSpacing(10);
@@ -375,6 +382,19 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
     raise();
     listo->setFocus();
     scroll->verticalScrollBar()->setValue(0); // opens at its top, the day's figures in view
+}
+
+void CierreDialog::setGuardado(const std::optional<Guardado>& g)
+{
+    // "Cerrado" only once the closing is on disk.
+    if (!g) {
+        m_hora->setText(QStringLiteral("✓ Cerrado a las ") + m_zHora);
+        m_hora->setProperty("role", QStringLiteral("ok"));
+    } else {
+        m_hora->setText(g == Guardado::Guardando ? GUARDANDO_TEXT : NO_GUARDADO_TEXT);
+        m_hora->setProperty("role", g == Guardado::Guardando ? QStringLiteral("sub") : QStringLiteral("error"));
+    }
+    repolish(m_hora);
 }
 
 } // namespace kelu

@@ -66,9 +66,15 @@ class CierreDialog : public Overlay
     Q_OBJECT
 public:
     CierreDialog(const Cierre& c, const QString& zHora, double bcv, QWidget* over);
+    // Where the save of the closing shown stands (none: on disk).
+    void setGuardado(const std::optional<Guardado>& g);
 
 signals:
     void imprimir();
+
+private:
+    QString m_zHora;
+    QLabel* m_hora = nullptr;
 };
 
 } // namespace kelu

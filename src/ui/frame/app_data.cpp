@@ -30,7 +30,7 @@ AppData::AppData(Store& store, QObject* parent)
       ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{}),
-      impresoras(store, keys::impresoras, ImpresorasCfg{}, false)
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false)
 {
     watchStore();
 }
@@ -71,7 +71,7 @@ AppData::AppData(Store& store, ReadLater later, QObject* parent)
       ventas(store, keys::ventas, later), compras(store, keys::compras, later), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
       devoluciones(store, keys::devoluciones, later), empaque(store, keys::empaque, EmpaqueCfg{}),
-      impresoras(store, keys::impresoras, ImpresorasCfg{}, false)
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false)
 {
     // Before anything is queued behind it: the sales the home screen shows. A list that is not
     // stored as separate elements (just restored) is read whole now.
@@ -207,6 +207,7 @@ QStringList AppData::unreadable() const
     add(devoluciones);
     add(empaque);
     add(impresoras);
+    add(cierres);
     return out;
 }
 
@@ -224,6 +225,7 @@ QString unreadableNotice(const QStringList& keys)
         {keys::perfil, QStringLiteral("los datos del negocio")},
         {keys::empaque, QStringLiteral("el empaque")},
         {keys::impresoras, QStringLiteral("las impresoras")},
+        {keys::cierres, QStringLiteral("los cierres guardados")},
     };
     QStringList what;
     for (const auto& k : keys)
@@ -287,6 +289,11 @@ void AppData::commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompra
 void AppData::commitGasto(Lista<Compra> nextCompras, Hecho done)
 {
     m_store.write({compras.change(std::move(nextCompras))}, std::move(done));
+}
+
+void AppData::commitCierre(Lista<CierreGuardado> nextCierres, Hecho done)
+{
+    m_store.write({cierres.change(std::move(nextCierres))}, std::move(done));
 }
 
 void AppData::reintentar(const QStringList& keys, Hecho done)

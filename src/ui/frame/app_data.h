@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/cierre_guardado.h"
 #include "model/records/compra.h"
 #include "model/records/devolucion.h"
 #include "model/records/gasto_fijo.h"
@@ -76,6 +77,8 @@ public:
     void commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras, Hecho done = {});
     // An operating expense: the purchases list alone.
     void commitGasto(Lista<Compra> nextCompras, Hecho done = {});
+    // The saved closings with a day's Z put in (or replaced), in one write.
+    void commitCierre(Lista<CierreGuardado> nextCierres, Hecho done = {});
     // Stores again, as memory holds them, the lists of a change the store refused; nothing new is
     // recorded. done as for the change.
     void reintentar(const QStringList& keys, Hecho done);
@@ -115,13 +118,14 @@ public:
     PersistList<Devolucion> devoluciones;
     Persist<EmpaqueCfg> empaque;
     Persist<ImpresorasCfg> impresoras; // absent until the owner sets a printer
+    PersistList<CierreGuardado> cierres; // absent until the first day is closed
 
 signals:
     void bcvChanged(double rate);
     void listsArrived();
 
 private:
-    // The six lists a refused write can leave behind, in one order.
+    // The lists a refused write can leave behind, in one order.
     template <class F> void eachList(F&& f)
     {
         f(ings);
@@ -130,6 +134,7 @@ private:
         f(compras);
         f(mesas);
         f(devoluciones);
+        f(cierres);
     }
     void watchStore();
     void takeLists();

@@ -1,6 +1,7 @@
 # Administrator screen and daily closing.
 kelu_test(tst_admin_state SOURCES ui/admin/tst_admin_state.cpp)
 kelu_test(tst_cierre SOURCES ui/admin/tst_cierre.cpp)
+kelu_test(tst_cierres SOURCES ui/admin/tst_cierres.cpp)
 kelu_test(tst_logo GUI SOURCES ui/admin/tst_logo.cpp)
 kelu_test(tst_admin_screen GUI SOURCES ui/admin/tst_admin_screen.cpp)
 # The printers' section.

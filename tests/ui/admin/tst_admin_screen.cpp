@@ -3,13 +3,16 @@
 #include "host/backup_service.h"
 #include "model/clock.h"
 #include "model/json.h"
+#include "model/money.h"
 #include "print/escpos.h"
 #include "store/key_catalog.h"
 #include "ui/admin/admin.h"
 #include "ui/admin/borrar_card.h"
 #include "ui/admin/cierre_view.h"
+#include "ui/admin/cierres_view.h"
 #include "ui/admin/perfil_card.h"
 #include "ui/admin/respaldo_state.h"
+#include "ui/frame/guardado.h"
 #include "ui/frame/pin.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace kelu;
 
@@ -37,6 +42,21 @@ double at(int h, int m)
 template <class T> Lista<T> one(T v)
 {
     return {share(std::move(v))};
+}
+
+// Three sales today: 5.00 and 7.50 in cash, 3.00 by Pago Móvil.
+Lista<Venta> ventasDeHoy()
+{
+    Lista<Venta> ventas;
+    for (auto [total, method] :
+         std::initializer_list<std::pair<double, const char*>>{{5.0, "efectivo"}, {7.5, "efectivo"}, {3.0, "pm"}}) {
+        Venta v;
+        v.ts = at(13, 0);
+        v.total = total;
+        v.method = QString::fromLatin1(method);
+        ventas.push_back(share(v));
+    }
+    return ventas;
 }
 
 QString stored(Persistence& p, const QString& key)
@@ -72,6 +92,37 @@ public:
         app().go(QStringLiteral("home"));
         app().go(QStringLiteral("admin"));
         QVERIFY(find<Admin>(QStringLiteral("adminScreen")));
+    }
+    // A store that holds only this much text, to see a write refused.
+    void startSmall(std::uint64_t capacity)
+    {
+        m_p = std::make_unique<Persistence>(m_tmp.filePath(QStringLiteral("s%1.db").arg(++m_n)), nullptr, capacity);
+        m_app = std::make_unique<App>(*m_p);
+        m_app->resize(1280, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_VERIFY(m_app->data().listsRead());
+    }
+    // The stored records of a list as the file holds them, read apart from the store (whose
+    // reads answer from memory).
+    QStringList onDisk(const QString& key)
+    {
+        m_p->store().flush();
+        QStringList out;
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("apart"));
+            db.setDatabaseName(storePath());
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT value FROM items WHERE key = ?"));
+                q.addBindValue(key);
+                q.exec();
+                while (q.next())
+                    out << QString::fromUtf8(q.value(0).toByteArray());
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("apart"));
+        return out;
     }
     QString storePath() const { return m_tmp.filePath(QStringLiteral("s%1.db").arg(m_n)); }
     // A click where the user would make it: the screen scrolled to the button first.
@@ -152,7 +203,7 @@ private slots:
             if (l->property("role").toString() == QLatin1String("section"))
                 titles << l->text();
         QCOMPARE(titles, (QStringList{"SEGURIDAD · CLAVE DE ACCESO", "MESAS DEL LOCAL", "CIERRE DEL DÍA",
-                                      "IMPUESTOS Y CARGOS", "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO",
+                                      "CIERRES ANTERIORES", "IMPUESTOS Y CARGOS", "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO",
                                       "DATOS DEL RECIBO", "IMPRESORAS", "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("seguridadLabel"))->text().contains(QStringLiteral("<b>0735</b>")));
         QVERIFY(f->find(QStringLiteral("respaldoCard")));
@@ -453,8 +504,10 @@ private slots:
         f->app().lock().cambiarPin(QStringLiteral("2580"));
         f->persistence().store().setText(keys::finanzas, R"({"margenManual":"30","semaforo":{"amarillo":50,"verde":60}})");
         f->persistence().store().setText(keys::gastosfijos, R"([{"id":1,"desc":"Alquiler","monto":300}])");
+        // The saved closings are the history of days whose sales the reset deletes: they stay.
+        f->persistence().store().setText(keys::cierres, R"([{"dia":"2024-01-14","hora":"22:10","tVentas":9.5}])");
         const QStringList kept{keys::theme, keys::taxcfg, keys::perfil, keys::empaque, keys::bcv,
-                               keys::finanzas, keys::gastosfijos, keys::pin};
+                               keys::finanzas, keys::gastosfijos, keys::pin, keys::cierres};
         QMap<QString, QString> before;
         for (const auto& k : kept)
             before[k] = stored(f->persistence(), k);
@@ -478,6 +531,7 @@ private slots:
         QVERIFY(after.lightTheme());
         QCOMPARE(after.perfil.value().logo, p.logo);
         QVERIFY(pin::check(after.pinText(), QStringLiteral("2580"), defaultPin()));
+        QCOMPARE(after.cierres.value().size(), 1u);
         // The old lists are never written back, not even once the old data is gone.
         QTest::qWait(50);
         for (const auto key : RESET_KEYS)
@@ -545,10 +599,10 @@ private slots:
         auto badge = [this] { return f->find<QLabel>(QStringLiteral("cierreBadge"))->text(); };
         QCOMPARE(badge(), QStringLiteral("3 comandas"));
         QCOMPARE(f->find<QLabel>(QStringLiteral("fechaLabel"))->text(), QStringLiteral("Lunes, 15 de enero de 2024"));
-        // What closing does in this program: the Z to look at and print, nothing archived or locked.
+        // What closing does in this program: the Z saved to reopen and reprint, nothing locked.
         QCOMPARE(f->find<QLabel>(QStringLiteral("cierreNotaLabel"))->text(),
-                 QStringLiteral("Cerrar el día arma el reporte Z de hoy para revisarlo e imprimirlo. No borra "
-                                "ni bloquea nada: las ventas siguen en Balance y Reportes."));
+                 QStringLiteral("Cerrar el día guarda este reporte Z en «Cierres anteriores» para verlo y "
+                                "reimprimirlo después. No borra ni bloquea ventas."));
         QStringList chips;
         for (auto* l : f->all<QLabel>(QStringLiteral("metodoLabel")))
             chips << l->text();
@@ -557,7 +611,7 @@ private slots:
         f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
         auto* dialog = f->find(QStringLiteral("cierreDialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(), QStringLiteral("✓ Cerrado a las 21:05"));
+        QTRY_COMPARE(dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(), QStringLiteral("✓ Cerrado a las 21:05"));
         QTRY_COMPARE(badge(), QStringLiteral("✓ Día cerrado · 21:05"));
         QCOMPARE(f->find<QPushButton>(QStringLiteral("cerrarDiaButton"))->text(), QStringLiteral("Regenerar cierre Z"));
 
@@ -573,7 +627,7 @@ private slots:
         Clock::advance(35 * 60 * 1000);
         f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
         QTRY_COMPARE(badge(), QStringLiteral("✓ Día cerrado · 21:40"));
-        QCOMPARE(f->find(QStringLiteral("cierreDialog"))->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(),
+        QTRY_COMPARE(f->find(QStringLiteral("cierreDialog"))->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(),
                  QStringLiteral("✓ Cerrado a las 21:40"));
 
         // Printing from the card, also before closing; leaving the screen opens the day again.
@@ -689,6 +743,163 @@ private slots:
         auto* dialog = f->find(QStringLiteral("cierreDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<CierreFilas*>()->lines(), expected);
+    }
+
+
+    // "Cerrar día y generar Z" saves the closing: one per day, the same day replaced, newest first.
+    void closingIsSavedOncePerDayNewestFirst()
+    {
+        f->start();
+        f->app().data().ventas.set(ventasDeHoy());
+        f->openAdmin();
+        auto* lista = f->find<CierresLista>(QStringLiteral("cierresLista"));
+        QVERIFY(lista);
+        QVERIFY(f->find(QStringLiteral("cierresVacioLabel"))->isVisible());
+        QVERIFY(!f->persistence().store().text(keys::cierres)); // absent until the first closing
+        const AppData& d = f->app().data();
+
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        QTRY_COMPARE(f->find<QLabel>(QStringLiteral("cierreBadge"))->text(), QStringLiteral("✓ Día cerrado · 21:05"));
+        QCOMPARE(d.cierres.value().size(), 1u);
+        const CierreGuardado& g = *d.cierres.value()[0];
+        QCOMPARE(g.dia, QStringLiteral("2024-01-15"));
+        QCOMPARE(g.hora, QStringLiteral("21:05"));
+        QCOMPARE(g.ts, static_cast<double>(Clock::nowMs()));
+        QCOMPARE(g.fecha, QStringLiteral("lunes, 15 de enero de 2024"));
+        QCOMPARE(g.nComandas, std::int64_t(3));
+        QCOMPARE(g.tVentas, 15.5);
+        QCOMPARE(g.porMetodo.size(), 2);
+        QCOMPARE(g.porMetodo[0].name, QStringLiteral("Pago Móvil"));
+        QCOMPARE(g.porMetodo[1].monto, 12.5);
+        QCOMPARE(g.bcv, d.bcv());
+        QVERIFY(stored(f->persistence(), keys::cierres).startsWith(QStringLiteral("[{\"dia\":\"2024-01-15\"")));
+        QCOMPARE(lista->filas().size(), 1);
+        QCOMPARE(lista->filas()[0].fecha, QStringLiteral("Lunes, 15 de enero de 2024"));
+        QCOMPARE(lista->filas()[0].detalle, QStringLiteral("Cerrado a las 21:05 · 3 comandas"));
+        QCOMPARE(lista->filas()[0].ventas, QStringLiteral("$15.50"));
+        QVERIFY(!f->find(QStringLiteral("cierresVacioLabel"))->isVisible());
+        f->click(f->find(QStringLiteral("cierreDialog"))->findChild<QPushButton*>(QStringLiteral("listoButton")));
+
+        Clock::advance(35 * 60 * 1000);
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        QTRY_COMPARE(f->find<QLabel>(QStringLiteral("cierreBadge"))->text(), QStringLiteral("✓ Día cerrado · 21:40"));
+        QCOMPARE(d.cierres.value().size(), 1u);
+        QCOMPARE(d.cierres.value()[0]->hora, QStringLiteral("21:40"));
+        QCOMPARE(lista->filas()[0].detalle, QStringLiteral("Cerrado a las 21:40 · 3 comandas"));
+        f->click(f->find(QStringLiteral("cierreDialog"))->findChild<QPushButton*>(QStringLiteral("listoButton")));
+
+        Clock::setFixed(QDateTime(HOY.addDays(1), QTime(22, 0)).toMSecsSinceEpoch());
+        f->app().go(QStringLiteral("home"));
+        f->app().go(QStringLiteral("admin"));
+        lista = f->find<CierresLista>(QStringLiteral("cierresLista"));
+        QCOMPARE(lista->filas().size(), 1);
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        QTRY_COMPARE(f->find<QLabel>(QStringLiteral("cierreBadge"))->text(), QStringLiteral("✓ Día cerrado · 22:00"));
+        QCOMPARE(d.cierres.value().size(), 2u);
+        QCOMPARE(d.cierres.value()[0]->dia, QStringLiteral("2024-01-16"));
+        QCOMPARE(d.cierres.value()[1]->hora, QStringLiteral("21:40"));
+        QCOMPARE(lista->filas()[0].detalle, QStringLiteral("Cerrado a las 22:00 · 0 comandas"));
+        QCOMPARE(lista->filas()[1].fecha, QStringLiteral("Lunes, 15 de enero de 2024"));
+        // Closing changed nothing else: the sales are all there.
+        QCOMPARE(d.ventas.value().size(), 3u);
+    }
+
+    // A saved closing opens as it was closed and prints the very receipt printed then, whatever
+    // happened to the day's lists since.
+    void savedClosingReopensAndReprintsAsPrinted()
+    {
+        f->start();
+        f->app().data().ventas.set(ventasDeHoy());
+        QList<Documento> printed;
+        f->app().print().setBackend([&](const Documento& doc) { printed << doc; });
+        f->openAdmin();
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        auto* dialog = f->find(QStringLiteral("cierreDialog"));
+        QTRY_COMPARE(dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(), QStringLiteral("✓ Cerrado a las 21:05"));
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("imprimirDialogButton")));
+        QTRY_COMPARE(printed.size(), 1);
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+
+        // Later that night: another sale, an expense, a new rate.
+        AppData& d = f->app().data();
+        Venta tarde;
+        tarde.id = 99;
+        tarde.ts = at(22, 30);
+        tarde.total = 40;
+        tarde.method = QStringLiteral("zelle");
+        auto ventas = d.ventas.value();
+        ventas.insert(ventas.begin(), share(tarde));
+        d.ventas.set(ventas);
+        Compra gasto;
+        gasto.ts = at(22, 40);
+        gasto.tipo = QStringLiteral("funcionamiento");
+        gasto.monto = 7;
+        d.compras.set(one(gasto));
+        const double bcvThen = d.bcv();
+        d.updateBcv(bcvThen + 10);
+        Clock::setFixed(QDateTime(HOY.addDays(3), QTime(9, 0)).toMSecsSinceEpoch());
+        f->app().go(QStringLiteral("home"));
+        f->app().go(QStringLiteral("admin"));
+
+        auto* lista = f->find<CierresLista>(QStringLiteral("cierresLista"));
+        QVERIFY(lista && lista->isVisible());
+        f->click(lista); // its one row
+        dialog = f->find(QStringLiteral("cierreDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(), QStringLiteral("✓ Cerrado a las 21:05"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("ventasDiaLabel"))->text(), QStringLiteral("$15.50"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("bsComandasLabel"))->text(),
+                 QStringLiteral("Bs ") + fmt(15.5 * bcvThen) + QStringLiteral(" · 3 comandas"));
+        QStringList montos;
+        for (auto* l : dialog->findChildren<QLabel*>(QStringLiteral("metodoMontoLabel")))
+            montos << l->text();
+        QCOMPARE(montos, (QStringList{"$3.00", "$12.50"}));
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("imprimirDialogButton")));
+        QTRY_COMPARE(printed.size(), 2);
+        QCOMPARE(printed[1].text(), printed[0].text());
+        QVERIFY(printed[1].text().contains(QStringLiteral("lunes, 15 de enero de 2024")));
+    }
+
+    // A closing the store refused is not shown as closed; the retry stores that same closing once.
+    void refusedClosingIsNotShownAsClosed()
+    {
+        constexpr std::uint64_t CAPACITY = 16 * 1024;
+        f->startSmall(CAPACITY);
+        f->app().data().ventas.set(ventasDeHoy());
+        f->openAdmin();
+        Store& store = f->persistence().store();
+        std::uint64_t used = 0;
+        store.withDb([&used](StoreDb& db) { used = db.storedSize(); });
+        store.setText(QStringLiteral("relleno"), std::string(CAPACITY - used - 8, 'x'));
+        store.flush();
+        QCoreApplication::processEvents();
+
+        auto badge = [this] { return f->find<QLabel>(QStringLiteral("cierreBadge"))->text(); };
+        auto boton = [this] { return f->find<QPushButton>(QStringLiteral("cerrarDiaButton")); };
+        f->click(boton());
+        auto* dialog = f->find(QStringLiteral("cierreDialog"));
+        QVERIFY(dialog);
+        auto* cerrado = dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"));
+        QTRY_COMPARE(cerrado->text(), NO_GUARDADO_TEXT);
+        QCOMPARE(badge(), QStringLiteral("3 comandas"));
+        QCOMPARE(boton()->text(), REINTENTAR_TEXT);
+        QVERIFY(f->find(QStringLiteral("noGuardadoLabel")));
+        QCOMPARE(f->onDisk(keys::cierres), QStringList());
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+
+        // Space freed: the same closing is stored, once, and only now the day shows closed.
+        store.del(QStringLiteral("relleno"));
+        Clock::advance(10 * 60 * 1000);
+        f->click(boton());
+        QTRY_COMPARE(badge(), QStringLiteral("✓ Día cerrado · 21:05"));
+        QVERIFY(!f->find(QStringLiteral("noGuardadoLabel")));
+        QCOMPARE(boton()->text(), QStringLiteral("Regenerar cierre Z"));
+        QCOMPARE(f->app().data().cierres.value().size(), 1u);
+        const QStringList rows = f->onDisk(keys::cierres);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].contains(QStringLiteral("\"hora\":\"21:05\"")));
     }
 
 private:
