@@ -4,6 +4,8 @@
 #include "model/clock.h"
 #include "print/prueba.h"
 #include "ui/admin/admin.h"
+#include "ui/admin/cierres.h"
+#include "ui/admin/cierres_view.h"
 #include "ui/admin/impresoras_card.h"
 #include "ui/admin/logo.h"
 #include "ui/frame/app.h"
@@ -82,10 +84,37 @@ void admin(const Context& c)
     printers.categorias[QStringLiteral("Bebidas")] = Rol::barra;
     printers.abrirGaveta = true;
     c.app.data().impresoras.set(printers);
+    // The three days before, closed late at night.
+    AppData& d = c.app.data();
+    const Lista<CierreGuardado> cierresBefore = d.cierres.value();
+    Lista<CierreGuardado> cierres;
+    const QDate today = Clock::now().date();
+    const QTime horas[] = {QTime(22, 10), QTime(21, 45), QTime(23, 2)};
+    for (int back = 1; back <= 3; ++back) {
+        const QDate day = today.addDays(-back);
+        const Cierre z = Cierre::compute(d.ventas.value(), d.compras.value(), d.devoluciones.value(), day);
+        cierres = conCierre(cierres, share(guardarCierre(z, QDateTime(day, horas[back - 1]), d.bcv())));
+    }
+    d.commitCierre(cierres);
     c.app.lock().open();
     c.app.go(QStringLiteral("home"));
     c.app.go(QStringLiteral("admin"));
     saveWhole(c, QStringLiteral("admin"));
+
+    // The saved closings, and one of them opened.
+    if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+        if (auto* card = c.app.findChild<QWidget*>(QStringLiteral("cierresCard")))
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    c.save(&c.window, QStringLiteral("admin-cierres"));
+    if (auto* lista = c.app.findChild<CierresLista*>(QStringLiteral("cierresLista"))) {
+        QTest::mouseMove(lista, lista->rowRect(1).center());
+        c.save(&c.window, QStringLiteral("admin-cierres-hover"));
+        QTest::mouseClick(lista, Qt::LeftButton, {}, lista->rowRect(1).center());
+        c.save(&c.window, QStringLiteral("admin-cierre-guardado"));
+        if (auto* listo = c.app.findChild<QPushButton*>(QStringLiteral("listoButton")))
+            listo->click();
+        settle();
+    }
 
     // The printers' section, with a port typed wrong for the bar.
     if (auto* puerto = c.app.findChild<QLineEdit*>(QStringLiteral("barraPuertoEdit"))) {
@@ -127,6 +156,7 @@ void admin(const Context& c)
 
     c.app.data().perfil.set(before);
     c.app.data().impresoras.set(impresorasBefore);
+    d.commitCierre(cierresBefore);
     ImpresorasCard::setPrinterLister({});
     c.app.go(QStringLiteral("home"));
     c.app.lock().bloquear();
