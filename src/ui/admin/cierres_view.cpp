@@ -4,10 +4,12 @@
 #include "ui/frame/theme.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelu {
 
@@ -15,12 +17,14 @@ CierresLista::CierresLista(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cierresLista"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CierresLista::setFilas(QList<CierreFila> filas)
 {
     m_filas = std::move(filas);
     m_hover = -1;
+    m_current = std::clamp(m_current, 0, std::max(0, static_cast<int>(m_filas.size()) - 1));
     setFixedHeight(static_cast<int>(m_filas.size()) * ROW_HEIGHT);
     update();
 }
@@ -47,8 +51,44 @@ void CierresLista::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    if (const int row = rowAt(e->position()); row >= 0)
+    if (const int row = rowAt(e->position()); row >= 0) {
+        m_current = row;
         emit abrir(row);
+    }
+}
+
+void CierresLista::keyPressEvent(QKeyEvent* e)
+{
+    const int last = static_cast<int>(m_filas.size()) - 1;
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (last >= 0) {
+            m_current = std::clamp(m_current + (e->key() == Qt::Key_Up ? -1 : 1), 0, last);
+            update();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_current <= last)
+            emit abrir(m_current);
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void CierresLista::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void CierresLista::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void CierresLista::paintEvent(QPaintEvent* e)
@@ -76,11 +116,13 @@ void CierresLista::paintEvent(QPaintEvent* e)
     for (int i = first; i <= last; ++i) {
         const CierreFila& f = m_filas[i];
         const QRectF r = rowRect(i);
-        if (i == m_hover) {
-            p.setPen(Qt::NoPen);
+        const bool chosen = hasFocus() && i == m_current;
+        const auto marked = [&](int row) { return row == m_hover || (hasFocus() && row == m_current); };
+        if (marked(i)) {
+            p.setPen(chosen ? QPen(t.accent, 1) : Qt::NoPen);
             p.setBrush(t.surface2);
-            p.drawRoundedRect(r.adjusted(0, 2, 0, -2), radius::CHIP, radius::CHIP);
-        } else if (i > 0 && i - 1 != m_hover) {
+            p.drawRoundedRect(r.adjusted(0.5, 2.5, -0.5, -2.5), radius::CHIP, radius::CHIP);
+        } else if (i > 0 && !marked(i - 1)) {
             p.setPen(QPen(t.line, 1));
             p.drawLine(QPointF(pad, r.top() + 0.5), QPointF(width() - pad, r.top() + 0.5));
         }

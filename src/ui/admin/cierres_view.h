@@ -6,7 +6,7 @@
 namespace kelu {
 
 // The saved closings, painted one row each: the day and its closing time at the left, the sales
-// and the net profit at the right. A click opens the closing.
+// and the net profit at the right. A click (or Enter on the chosen row) opens the closing.
 class CierresLista : public QWidget
 {
     Q_OBJECT
@@ -27,11 +27,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Up and Down choose a closing, Enter or Space opens it.
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     int rowAt(const QPointF& pos) const;
     QList<CierreFila> m_filas;
     int m_hover = -1;
+    int m_current = 0;
 };
 
 // "Cierres anteriores": the newest saved closings, and all of them on request.

@@ -802,6 +802,16 @@ private slots:
         QCOMPARE(lista->filas()[1].fecha, QStringLiteral("Lunes, 15 de enero de 2024"));
         // Closing changed nothing else: the sales are all there.
         QCOMPARE(d.ventas.value().size(), 3u);
+
+        // From the keyboard: the second row, the day before, opens.
+        f->click(f->find(QStringLiteral("cierreDialog"))->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+        lista->setFocus();
+        QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Return);
+        auto* dialog = f->find(QStringLiteral("cierreDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cerradoLabel"))->text(), QStringLiteral("✓ Cerrado a las 21:40"));
     }
 
     // A saved closing opens as it was closed and prints the very receipt printed then, whatever
