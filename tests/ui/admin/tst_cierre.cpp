@@ -303,10 +303,32 @@ private slots:
         QVERIFY(!s.zModal());
         s.cerrar(QTime(21, 40, 59));
         QVERIFY(s.zModal());
+        // Closed once the closing is on disk.
+        QCOMPARE(s.badgeTexto(7), GUARDANDO_TEXT);
+        QCOMPARE(s.botonTexto(), GUARDANDO_TEXT);
+        s.guardadoEn(true);
         QCOMPARE(s.badgeTexto(7), QStringLiteral("✓ Día cerrado · 21:40"));
         QCOMPARE(s.botonTexto(), QStringLiteral("Regenerar cierre Z"));
         s.cerrar(QTime(9, 3));
         QCOMPARE(*s.zHora(), QStringLiteral("09:03"));
+    }
+
+    // A closing the store refused does not show the day closed; its retry does, once stored.
+    void refusedClosingStaysOpenUntilStored()
+    {
+        CierreState s;
+        s.cerrar(QTime(21, 5));
+        s.guardadoEn(false);
+        QCOMPARE(s.guardado(), std::optional(Guardado::Rechazado));
+        QCOMPARE(s.badgeTexto(7), QStringLiteral("7 comandas"));
+        QCOMPARE(s.botonTexto(), REINTENTAR_TEXT);
+        s.guardadoEn(true); // an answer nobody waits for changes nothing
+        QCOMPARE(s.guardado(), std::optional(Guardado::Rechazado));
+        s.reintentando();
+        QCOMPARE(s.badgeTexto(7), GUARDANDO_TEXT);
+        s.guardadoEn(true);
+        QVERIFY(!s.guardado());
+        QCOMPARE(s.badgeTexto(7), QStringLiteral("✓ Día cerrado · 21:05"));
     }
 };
 
