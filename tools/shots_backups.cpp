@@ -1,6 +1,7 @@
 // The backup card on a panel of its own, with a few automatic copies: after an export (green
 // message) and after a file that is not a backup (coral message).
 #include "host/backup_service.h"
+#include "model/clock.h"
 #include "shots.h"
 #include "store/persistence.h"
 #include "ui/admin/respaldo_card.h"
@@ -24,9 +25,14 @@ void backups(const Context& c)
     persistence.store().setText(QStringLiteral("kelu_bcv"), "36.5");
     persistence.store().flush();
     const BackupService service(folder);
-    for (const char* name : {"kelu-comida-20261215-201502.json", "kelu-comida-20261215-134410.json",
-                             "kelu-comida-20261214-221931.json", "kelu-comida-20261213-090012.json"})
-        service.backup_write(QString::fromLatin1(name), QStringLiteral("{\"data\":{}}"));
+    // Two copies of today, then earlier days, two of them with more than one copy.
+    const QDate today = Clock::now().date();
+    const std::pair<int, const char*> copies[] = {{0, "181502"}, {0, "134410"}, {1, "221931"}, {1, "120004"},
+                                                  {2, "230118"}, {2, "090012"}, {5, "194530"}};
+    for (const auto& [back, time] : copies)
+        service.backup_write(QStringLiteral("kelu-comida-") + today.addDays(-back).toString(QStringLiteral("yyyyMMdd")) +
+                                 QLatin1Char('-') + QLatin1StringView(time) + QStringLiteral(".json"),
+                             QStringLiteral("{\"data\":{}}"));
 
     QWidget panel;
     panel.setObjectName(QStringLiteral("app"));

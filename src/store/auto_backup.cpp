@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
+#include <map>
 #include <cstring>
 
 namespace kelu {
@@ -36,7 +37,15 @@ QStringList autoBackupNames(const QStringList& listing)
     return out;
 }
 
-QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps, const QString& keep)
+QDate backupDay(const QString& name)
+{
+    static const QRegularExpression stamped(QStringLiteral("^kelu-comida-(\\d{8})-\\d{6}(_\\d{2})?\\.json$"));
+    const auto m = stamped.match(name);
+    return m.hasMatch() ? QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd")) : QDate();
+}
+
+QStringList namesToPrune(const QStringList& listing, const QDate& today, const QStringList& damagedStamps,
+                         const QString& keep)
 {
     const QStringList names = autoBackupNames(listing);
     // keep counts among the fifteen, but the oldest others go in its place.
@@ -44,6 +53,15 @@ QStringList namesToPrune(const QStringList& listing, const QStringList& damagedS
     others.removeAll(keep);
     const qsizetype excess = names.size() - BACKUP_KEEP;
     QStringList out = excess > 0 ? others.mid(0, excess) : QStringList{};
+    // A busy day fills the fifteen within hours: the last copy of each earlier day stays too, so
+    // that yesterday and last week can still be restored.
+    std::map<QDate, QString> lastOfDay;
+    for (const auto& n : names)
+        if (const QDate day = backupDay(n); day.isValid() && day < today)
+            lastOfDay[day] = n; // names run oldest first: the last one seen is the day's newest
+    int days = 0;
+    for (auto it = lastOfDay.rbegin(); it != lastOfDay.rend() && days < BACKUP_DAYS; ++it, ++days)
+        out.removeAll(it->second);
     // The last copy taken before damage was found holds what the damaged file held: it stays.
     const QString prefix = QStringLiteral("kelu-") + BACKUP_APP + QLatin1Char('-');
     for (const auto& stamp : damagedStamps) {
@@ -298,7 +316,8 @@ BackupResult AutoBackup::writeBackup(const BackupService& service, Newest& last,
         listing = service.backup_list();
         if (!listing.isOk())
             return false;
-        for (const auto& old : namesToPrune(listing.value(), damaged, request.keep))
+        const QDate today = QDateTime::fromMSecsSinceEpoch(ts).toLocalTime().date();
+        for (const auto& old : namesToPrune(listing.value(), today, damaged, request.keep))
             (void)service.backup_delete(old); // a failure leaves one extra file for next time
         return true;
     };

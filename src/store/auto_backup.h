@@ -16,6 +16,8 @@ namespace kelu {
 
 inline constexpr QLatin1StringView BACKUP_APP{"comida"};
 inline constexpr int BACKUP_KEEP = 15;
+// Earlier days whose last copy stays beside the newest BACKUP_KEEP.
+inline constexpr int BACKUP_DAYS = 14;
 inline constexpr int BACKUP_DELAY_MS = 4000;
 
 // YYYYMMDD-HHMMSS in local time.
@@ -25,9 +27,13 @@ QString backupStamp(const QDateTime& when);
 QString backupName(const QDateTime& when);
 // Names of the automatic backups ("kelu-comida-…"), oldest first.
 QStringList autoBackupNames(const QStringList& listing);
-// The names pruning deletes so that the newest BACKUP_KEEP remain; for each stamp of a damaged
-// store that was moved aside, the newest copy taken before it is kept as well, and so is keep.
-QStringList namesToPrune(const QStringList& listing, const QStringList& damagedStamps = {},
+// The local day of a copy's stamp; invalid for a name that has none (kelu-comida-old.json).
+QDate backupDay(const QString& name);
+// The names pruning deletes so that the newest BACKUP_KEEP remain, together with the newest copy of
+// each of the BACKUP_DAYS latest days before today that have one (days without copies, such as a
+// day off, are skipped rather than counted); for each stamp of a damaged store that was moved
+// aside, the newest copy taken before it is kept as well, and so is keep.
+QStringList namesToPrune(const QStringList& listing, const QDate& today, const QStringList& damagedStamps = {},
                          const QString& keep = {});
 // The white space of a store's keys written as a JSON object: before the first entry, before each
 // other one, after a key, and what closes the object and the file, without entries and with them.

@@ -47,11 +47,12 @@ private slots:
     {
         QStringList listing{QStringLiteral("otro.json"), QStringLiteral("kelu-comida-old.json"),
                             QStringLiteral("kelu-otra-20200101-000000.json")};
-        for (int d = 1; d <= 16; ++d)
-            listing.append(QStringLiteral("kelu-comida-202601%1-000000.json").arg(d, 2, 10, QLatin1Char('0')));
-        // 17 of the pattern: the two oldest go; "old" sorts after every date and stays.
-        QCOMPARE(namesToPrune(listing), (QStringList{QStringLiteral("kelu-comida-20260101-000000.json"),
-                                                      QStringLiteral("kelu-comida-20260102-000000.json")}));
+        for (int h = 1; h <= 16; ++h)
+            listing.append(QString::asprintf("kelu-comida-20260116-%02d0000.json", h));
+        // 17 of the pattern, all of today: the two oldest go; "old" sorts after every date and stays.
+        QCOMPARE(namesToPrune(listing, QDate(2026, 1, 16)),
+                 (QStringList{QStringLiteral("kelu-comida-20260116-010000.json"),
+                              QStringLiteral("kelu-comida-20260116-020000.json")}));
     }
 
     void contentHoldsEveryKeyAsStoredText()
@@ -265,6 +266,98 @@ private slots:
         QCOMPARE(files(), QStringList{QStringLiteral("kelu-comida-20260101-000000.json")});
     }
 
+    // Beside the newest fifteen, the last copy of each of the fourteen latest earlier days that have
+    // copies stays; days without copies (a day off, a holiday) are skipped, not counted.
+    void pruningKeepsTheLastCopyOfEachEarlierDay_data()
+    {
+        QTest::addColumn<QStringList>("listing");
+        QTest::addColumn<QStringList>("kept");
+        auto copy = [](const QDate& day, int hour, int minute) {
+            return QString::asprintf("kelu-comida-%04d%02d%02d-%02d%02d00.json", day.year(), day.month(), day.day(),
+                                     hour, minute);
+        };
+        const QDate today(2026, 12, 15);
+        auto earlier = [&](const QList<int>& daysBack, QStringList& listing, QStringList& kept, int keptDays) {
+            for (int back : daysBack) {
+                const QDate day = today.addDays(-back);
+                listing << copy(day, 10, 0) << copy(day, 15, 0) << copy(day, 22, 30);
+                if (keptDays-- > 0)
+                    kept << copy(day, 22, 30);
+            }
+        };
+        {
+            // A busy day: a copy every ten minutes from 08:00, over twenty earlier days.
+            QStringList listing, kept;
+            for (int i = 0; i < 40; ++i)
+                listing << copy(today, 8 + i / 6, i % 6 * 10);
+            kept = listing.mid(40 - BACKUP_KEEP);
+            QList<int> back;
+            for (int b = 1; b <= 20; ++b)
+                back << b;
+            earlier(back, listing, kept, BACKUP_DAYS);
+            QTest::addRow("busy day") << listing << kept;
+        }
+        {
+            // Closed on Mondays and for a week's holiday: the fourteen days with copies reach back
+            // a month.
+            QStringList listing, kept;
+            for (int i = 0; i < 20; ++i)
+                listing << copy(today, 8 + i / 6, i % 6 * 10);
+            kept = listing.mid(20 - BACKUP_KEEP);
+            earlier({1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 19, 20, 21, 22, 23, 24, 26, 27}, listing, kept, BACKUP_DAYS);
+            QTest::addRow("days off") << listing << kept;
+        }
+        {
+            // Few copies today: the newest fifteen reach back over earlier days.
+            QStringList listing, kept;
+            listing << copy(today, 9, 0) << copy(today, 9, 10);
+            kept = listing;
+            QList<int> back;
+            for (int b = 1; b <= 16; ++b)
+                back << b;
+            earlier(back, listing, kept, BACKUP_DAYS);
+            // The newest fifteen: today's two, all three of each of the four days before, and the
+            // last of the fifth.
+            QStringList newest;
+            for (int b = 1; b <= 4; ++b)
+                newest << copy(today.addDays(-b), 10, 0) << copy(today.addDays(-b), 15, 0);
+            kept << newest;
+            QTest::addRow("quiet day") << listing << kept;
+        }
+    }
+    void pruningKeepsTheLastCopyOfEachEarlierDay()
+    {
+        QFETCH(QStringList, listing);
+        QFETCH(QStringList, kept);
+        const QStringList pruned = namesToPrune(listing, QDate(2026, 12, 15));
+        QStringList left = autoBackupNames(listing);
+        for (const auto& n : pruned)
+            left.removeAll(n);
+        std::sort(kept.begin(), kept.end());
+        kept.removeDuplicates();
+        QCOMPARE(left, kept);
+    }
+
+    // A backup after a busy morning prunes by the day it is taken: yesterday's last copy stays.
+    void backupKeepsYesterdaysLastCopy()
+    {
+        const BackupService s(folder());
+        QStringList expected{QStringLiteral("kelu-comida-20261214-223000.json")};
+        QVERIFY(s.backup_write(QStringLiteral("kelu-comida-20261214-120000.json"), QStringLiteral("{}")).isOk());
+        QVERIFY(s.backup_write(expected.first(), QStringLiteral("{}")).isOk());
+        for (int m = 0; m < BACKUP_KEEP; ++m) {
+            const QString name = QString::asprintf("kelu-comida-20261215-08%02d00.json", m);
+            QVERIFY(s.backup_write(name, QStringLiteral("{}")).isOk());
+            if (m > 0)
+                expected << name;
+        }
+        Persistence p(freshPath(), service());
+        p.store().set(QStringLiteral("kelu_a"), 1);
+        backupNow(p);
+        expected << QStringLiteral("kelu-comida-20261215-093005.json");
+        QCOMPARE(files(), expected);
+    }
+
     // The last copy before damage was found survives pruning, however many copies follow it.
     void pruningKeepsTheCopyBeforeDamage_data()
     {
@@ -282,7 +375,7 @@ private slots:
         QStringList listing;
         for (int d = 1; d <= 20; ++d)
             listing.append(QStringLiteral("kelu-comida-202601%1-000000.json").arg(d, 2, 10, QLatin1Char('0')));
-        const QStringList pruned = namesToPrune(listing, damaged);
+        const QStringList pruned = namesToPrune(listing, QDate(2026, 1, 21), damaged);
         QCOMPARE(pruned.size(), 5 - kept.size());
         for (const auto& k : kept)
             QVERIFY(!pruned.contains(k));

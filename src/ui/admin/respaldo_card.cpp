@@ -128,11 +128,21 @@ void CopiasAuto::refresh()
     setVisible(m_state.hasCopias());
     m_status->setText(m_state.status());
     m_ahora->setEnabled(!m_state.busy());
-    const QStringList shown = m_state.copiasShown();
-    if (shown != m_shown) {
+    const CopiasPorDia filas = m_state.filas();
+    const QStringList shown = filas.hoy + filas.dias;
+    if (shown != m_shown || filas.hoy.size() != m_hoy) {
         m_shown = shown;
+        m_hoy = filas.hoy.size();
         clearLayout(m_rows);
-        for (const auto& name : shown) {
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QString& name = shown.at(i);
+            if (i == m_hoy) {
+                // Under today's copies, one row per earlier day.
+                if (m_hoy > 0) m_rows->addSpacing(6);
+                auto* dias = label(COPIAS_DIAS, "caption", this);
+                dias->setObjectName(QStringLiteral("copiasDiasLabel"));
+                m_rows->addWidget(dias);
+            }
             auto* line = new QWidget(this);
             line->setObjectName(QStringLiteral("copiaRow"));
             line->setProperty("copia", name);

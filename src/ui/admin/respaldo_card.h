@@ -40,7 +40,8 @@ class RestaurarCopiaDialog : public Overlay
     void confirmed();
 };
 
-// The automatic copies at the bottom of the card: "Respaldar ahora" and the 8 newest copies.
+// The automatic copies at the bottom of the card: "Respaldar ahora", today's newest copies, and the
+// last copy of each earlier day.
 class CopiasAuto : public QWidget
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ class CopiasAuto : public QWidget
     QLabel* m_status;
     QVBoxLayout* m_rows;
     QStringList m_shown;
+    qsizetype m_hoy = 0; // rows of today's copies, before the earlier days
 };
 
 class RespaldoCard : public Card

@@ -1,5 +1,6 @@
 #include "respaldo_state.h"
 
+#include "model/clock.h"
 #include "store/key_catalog.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,33 @@ template <class Result, class Work, class Done> void offThread(QPointer<QObject>
 }
 
 } // namespace
+
+CopiasPorDia copiasPorDia(const QStringList& newestFirst, const QDate& today)
+{
+    CopiasPorDia out;
+    QDate shownDay;
+    for (const auto& name : newestFirst) {
+        const QDate day = backupDay(name);
+        if (!day.isValid() || day >= today) {
+            if (out.hoy.size() < COPIAS_SHOWN) out.hoy.append(name);
+        } else if (day != shownDay && out.dias.size() < BACKUP_DAYS) {
+            out.dias.append(name); // the first of its day is the day's newest
+            shownDay = day;
+        }
+    }
+    return out;
+}
+
+CopiasPorDia RespaldoState::filas() const
+{
+    return copiasPorDia(m_copias, Clock::now().date());
+}
+
+QStringList RespaldoState::copiasShown() const
+{
+    const CopiasPorDia f = filas();
+    return f.hoy + f.dias;
+}
 
 RespaldoState::RespaldoState(Persistence& persistence, RespaldoHooks hooks, QObject* parent)
     : QObject(parent), m_persistence(persistence), m_hooks(std::move(hooks))

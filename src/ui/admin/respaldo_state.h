@@ -3,6 +3,7 @@
 #include "store/persistence.h"
 #include "store/respaldo.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -41,7 +42,17 @@ inline const QString COPIA_NO_GUARDADA =
 inline const QString COPIA_PREGUNTA =
     QStringLiteral("¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.");
 inline constexpr int COPIAS_SHOWN = 8;
+inline const QString COPIAS_DIAS = QStringLiteral("Días anteriores: la última copia de cada día");
 inline constexpr int IMPORT_RESTART_MS = 900;
+
+// The panel's rows: today's copies, newest first (at most COPIAS_SHOWN; a name without a date shows
+// among them), then the newest copy of each earlier day, newest day first (at most BACKUP_DAYS).
+struct CopiasPorDia
+{
+    QStringList hoy;
+    QStringList dias;
+};
+CopiasPorDia copiasPorDia(const QStringList& newestFirst, const QDate& today);
 
 // What the frame lends the backup card: the restart of the user interface, and a hold that keeps
 // the user's hands off the old lists from the moment data starts to be replaced until the restart.
@@ -75,7 +86,8 @@ class RespaldoState : public QObject
     bool hasCopias() const { return m_persistence.backups().service() != nullptr; }
     const QString& status() const { return m_status; }
     const QStringList& copias() const { return m_copias; } // newest first
-    QStringList copiasShown() const { return m_copias.mid(0, COPIAS_SHOWN); }
+    CopiasPorDia filas() const;
+    QStringList copiasShown() const; // the rows, top to bottom
 
     void exportTo(const QString& path, std::int64_t ms);
     void importFrom(const QString& path);

@@ -516,25 +516,79 @@ class TstRespaldo : public QObject
         QCOMPARE(kelu::copiaFecha(name), shown);
     }
 
-    void panelListsCopiasNewestFirst()
+    // Today's copies come first, newest first, then one row per earlier day with that day's last
+    // copy: after a busy day, yesterday is still there to restore.
+    void copiasPorDia_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("hoy");
+        QTest::addColumn<QStringList>("dias");
+        auto copy = [](int day, int hour, int minute) {
+            return QString::asprintf("kelu-comida-202612%02d-%02d%02d00.json", day, hour, minute);
+        };
+        {
+            QStringList names, hoy, dias;
+            for (int i = 0; i < 12; ++i)
+                names << copy(15, 20 - i, 0);
+            hoy = names.mid(0, COPIAS_SHOWN);
+            for (int d = 14; d >= 12; --d) {
+                names << copy(d, 23, 10) << copy(d, 14, 0);
+                dias << copy(d, 23, 10);
+            }
+            QTest::addRow("busy day") << names << hoy << dias;
+        }
+        {
+            // More earlier days than pruning leaves (copies of the old rule): the latest fourteen.
+            QStringList names, dias;
+            for (int back = 1; back <= 20; ++back) {
+                const QDate day = QDate(2026, 12, 15).addDays(-back);
+                const QString stamp = QStringLiteral("kelu-comida-") + day.toString(QStringLiteral("yyyyMMdd"));
+                names << stamp + QStringLiteral("-220000.json") << stamp + QStringLiteral("-090000.json");
+                if (back <= BACKUP_DAYS) dias << stamp + QStringLiteral("-220000.json");
+            }
+            QTest::addRow("nothing today yet") << names << QStringList{} << dias;
+        }
+        {
+            const QString old = QStringLiteral("kelu-comida-old.json");
+            QTest::addRow("a name without a date shows with today's")
+                << QStringList{old, copy(15, 9, 0), copy(13, 18, 0)} << QStringList{old, copy(15, 9, 0)}
+                << QStringList{copy(13, 18, 0)};
+        }
+    }
+    void copiasPorDia()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, hoy);
+        QFETCH(QStringList, dias);
+        const CopiasPorDia filas = kelu::copiasPorDia(names, QDate(2026, 12, 15));
+        QCOMPARE(filas.hoy, hoy);
+        QCOMPARE(filas.dias, dias);
+    }
+
+    void panelListsTodayThenEarlierDays()
     {
         QTemporaryDir tmp;
         Bench bench(tmp.path());
         const BackupService s(bench.folder);
-        for (int d = 1; d <= 10; ++d)
-            QVERIFY(s.backup_write(
-                         QStringLiteral("kelu-comida-202612%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
-                         QStringLiteral("{}"))
-                        .isOk());
-        QVERIFY(s.backup_write(QStringLiteral("otra-cosa.json"), QStringLiteral("{}")).isOk());
+        QStringList names;
+        for (int h = 8; h <= 17; ++h)
+            names << QStringLiteral("kelu-comida-20261215-%1.json").arg(h * 10000, 6, 10, QLatin1Char('0'));
+        for (int d = 10; d <= 14; ++d)
+            names << QStringLiteral("kelu-comida-202612%1-090000.json").arg(d)
+                  << QStringLiteral("kelu-comida-202612%1-213000.json").arg(d);
+        names << QStringLiteral("otra-cosa.json");
+        for (const auto& n : names)
+            QVERIFY(s.backup_write(n, QStringLiteral("{}")).isOk());
         QSignalSpy changed(bench.state.get(), &RespaldoState::changed);
         bench.state->refreshCopias();
         QVERIFY(changed.wait());
-        QCOMPARE(bench.state->copias().size(), 10);
+        QCOMPARE(bench.state->copias().size(), 20);
         const QStringList shown = bench.state->copiasShown();
-        QCOMPARE(shown.size(), COPIAS_SHOWN);
-        QCOMPARE(shown.first(), QStringLiteral("kelu-comida-20261210-120000.json"));
-        QCOMPARE(shown.last(), QStringLiteral("kelu-comida-20261203-120000.json"));
+        QCOMPARE(shown.size(), COPIAS_SHOWN + 5);
+        QCOMPARE(shown.first(), QStringLiteral("kelu-comida-20261215-170000.json"));
+        QCOMPARE(shown.at(COPIAS_SHOWN - 1), QStringLiteral("kelu-comida-20261215-100000.json"));
+        QCOMPARE(shown.at(COPIAS_SHOWN), QStringLiteral("kelu-comida-20261214-213000.json"));
+        QCOMPARE(shown.last(), QStringLiteral("kelu-comida-20261210-213000.json"));
     }
 
     void respaldarAhoraStatus()
@@ -640,8 +694,9 @@ class TstRespaldo : public QObject
         const BackupService s(bench.folder);
         const QString oldest = QStringLiteral("kelu-comida-20261101-120000.json");
         QVERIFY(s.backup_write_utf8(oldest, QByteArray::fromStdString(content)).isOk());
-        for (int d = 2; d <= BACKUP_KEEP; ++d)
-            QVERIFY(s.backup_write(QStringLiteral("kelu-comida-202611%1-120000.json").arg(d, 2, 10, QLatin1Char('0')),
+        // All of one day, so that only the newest fifteen count.
+        for (int m = 2; m <= BACKUP_KEEP; ++m)
+            QVERIFY(s.backup_write(QString::asprintf("kelu-comida-20261101-12%02d00.json", m),
                                    QStringLiteral("{\"data\":{}}"))
                         .isOk());
         if (fromPanel)
@@ -656,8 +711,8 @@ class TstRespaldo : public QObject
         const QStringList copias = bench.copias();
         QCOMPARE(copias.size(), BACKUP_KEEP);
         QVERIFY(copias.contains(oldest));
-        QVERIFY(!copias.contains(QStringLiteral("kelu-comida-20261102-120000.json")));
-        QVERIFY(copias.contains(QStringLiteral("kelu-comida-20261103-120000.json")));
+        QVERIFY(!copias.contains(QStringLiteral("kelu-comida-20261101-120200.json")));
+        QVERIFY(copias.contains(QStringLiteral("kelu-comida-20261101-120300.json")));
         const Json replaced = parseJson(s.backup_read(copias.last()).value().toStdString());
         QCOMPARE(replaced["data"]["kelu_bcv"].get<std::string>(), std::string("36.5"));
     }

@@ -1,5 +1,6 @@
 // The backup card in a running program: the copies panel, the confirmation, import and restart.
 #include "host/backup_service.h"
+#include "model/clock.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
 #include "ui/admin/respaldo_card.h"
@@ -115,6 +116,7 @@ class TstRespaldoCard : public QObject
     }
     void cleanup()
     {
+        Clock::useSystem();
         m_panel.reset();
         m_app.reset();
         m_p.reset();
@@ -123,18 +125,42 @@ class TstRespaldoCard : public QObject
         QFile::remove(m_tmp.filePath(QStringLiteral("kelu.db")));
     }
 
-    void panelShowsTheEightNewestWithTheirDates()
+    // Today's newest copies first, then yesterday and the days before, one row each with the day's
+    // last copy, under a line that says so; every time with its seconds.
+    void panelShowsTodayThenOneRowPerEarlierDay()
     {
-        for (int d = 1; d <= 10; ++d)
-            writeCopy(QString::asprintf("kelu-comida-202612%02d-0%d3000.json", d, d % 10),
-                      QStringLiteral("40"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(21, 0)).toMSecsSinceEpoch());
+        // The copy the start asked for, taken now rather than in the middle of the checks.
+        bool taken = false;
+        m_p->backups().doBackup([&taken](bool ok) { taken = ok; });
+        QTRY_VERIFY(taken);
+        for (int h = 8; h <= 17; ++h)
+            writeCopy(QString::asprintf("kelu-comida-20261215-%02d3005.json", h), QStringLiteral("40"));
+        for (int d = 12; d <= 14; ++d) {
+            writeCopy(QString::asprintf("kelu-comida-202612%02d-093000.json", d), QStringLiteral("40"));
+            writeCopy(QString::asprintf("kelu-comida-202612%02d-221510.json", d), QStringLiteral("40"));
+        }
         openCard();
-        QTRY_COMPARE(dates().size(), COPIAS_SHOWN);
-        QCOMPARE(dates().first()->text(), QStringLiteral("10/12/2026 00:30:00"));
-        QCOMPARE(dates().at(1)->text(), QStringLiteral("09/12/2026 09:30:00"));
-        QCOMPARE(dates().last()->text(), QStringLiteral("03/12/2026 03:30:00"));
+        QTRY_COMPARE(dates().size(), COPIAS_SHOWN + 3);
+        QStringList shown;
+        for (auto* d : dates())
+            shown << d->text();
+        QStringList expected{QStringLiteral("15/12/2026 21:00:00")};
+        for (int h = 17; h >= 11; --h)
+            expected << QStringLiteral("15/12/2026 %1:30:05").arg(h);
+        expected << QStringLiteral("14/12/2026 22:15:10") << QStringLiteral("13/12/2026 22:15:10")
+                 << QStringLiteral("12/12/2026 22:15:10");
+        QCOMPARE(shown, expected);
+        // The line about earlier days sits between today's copies and theirs.
+        auto* dias = inCard<QLabel>(QStringLiteral("copiasDiasLabel"));
+        QVERIFY(dias);
+        QTRY_VERIFY(dias->isVisibleTo(m_card));
+        QCOMPARE(dias->text(), COPIAS_DIAS);
+        const int y = dias->mapTo(m_card, QPoint()).y();
+        QVERIFY(dates().at(COPIAS_SHOWN - 1)->mapTo(m_card, QPoint()).y() < y);
+        QVERIFY(y < dates().at(COPIAS_SHOWN)->mapTo(m_card, QPoint()).y());
         QCOMPARE(m_card->findChildren<QPushButton*>(QStringLiteral("restaurarCopiaButton")).size(),
-                 COPIAS_SHOWN);
+                 COPIAS_SHOWN + 3);
         QVERIFY(inCard(QStringLiteral("copiasAuto"))->isVisibleTo(m_card));
     }
 
