@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils
   libxlsxwriter-dev python3-openpyxl locales
   cups printer-driver-cups-pdf
+  dpkg-dev desktop-file-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

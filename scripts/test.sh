@@ -93,6 +93,9 @@ else
     stop_cups
 fi
 ctest --test-dir build --output-on-failure -j2
+# The Debian package, made from the build above and checked: contents, control file, menu entry,
+# install and removal in a dpkg root of its own.
+bash scripts/check-package.sh "$(bash scripts/package.sh build)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELU_SANITIZE=ON -DKELU_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 # LeakSanitizer's own tracer can crash at exit when a thread of Qt's is ending at that moment;
