@@ -30,7 +30,8 @@ void backups(const Context& c)
     const std::pair<int, const char*> copies[] = {{0, "181502"}, {0, "134410"}, {1, "221931"}, {1, "120004"},
                                                   {2, "230118"}, {2, "090012"}, {5, "194530"}};
     for (const auto& [back, time] : copies)
-        service.backup_write(QStringLiteral("kelu-comida-") + today.addDays(-back).toString(QStringLiteral("yyyyMMdd")) +
+        service.backup_write(QStringLiteral("kelu-comida-") +
+                                 today.addDays(-back).toString(QStringLiteral("yyyyMMdd")) +
                                  QLatin1Char('-') + QLatin1StringView(time) + QStringLiteral(".json"),
                              QStringLiteral("{\"data\":{}}"));
 

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 
 namespace kelu {
 

@@ -33,8 +33,8 @@ QDate backupDay(const QString& name);
 // each of the BACKUP_DAYS latest days before today that have one (days without copies, such as a
 // day off, are skipped rather than counted); for each stamp of a damaged store that was moved
 // aside, the newest copy taken before it is kept as well, and so is keep.
-QStringList namesToPrune(const QStringList& listing, const QDate& today, const QStringList& damagedStamps = {},
-                         const QString& keep = {});
+QStringList namesToPrune(const QStringList& listing, const QDate& today,
+                         const QStringList& damagedStamps = {}, const QString& keep = {});
 // The white space of a store's keys written as a JSON object: before the first entry, before each
 // other one, after a key, and what closes the object and the file, without entries and with them.
 struct SnapshotLayout

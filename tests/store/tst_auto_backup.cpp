@@ -273,16 +273,16 @@ private slots:
         QTest::addColumn<QStringList>("listing");
         QTest::addColumn<QStringList>("kept");
         auto copy = [](const QDate& day, int hour, int minute) {
-            return QString::asprintf("kelu-comida-%04d%02d%02d-%02d%02d00.json", day.year(), day.month(), day.day(),
-                                     hour, minute);
+            return QString::asprintf("kelu-comida-%04d%02d%02d-%02d%02d00.json", day.year(), day.month(),
+                                     day.day(), hour, minute);
         };
         const QDate today(2026, 12, 15);
-        auto earlier = [&](const QList<int>& daysBack, QStringList& listing, QStringList& kept, int keptDays) {
+        auto earlier = [&](const QList<int>& daysBack, QStringList& listing, QStringList& kept,
+                           int keptDays) {
             for (int back : daysBack) {
                 const QDate day = today.addDays(-back);
                 listing << copy(day, 10, 0) << copy(day, 15, 0) << copy(day, 22, 30);
-                if (keptDays-- > 0)
-                    kept << copy(day, 22, 30);
+                if (keptDays-- > 0) kept << copy(day, 22, 30);
             }
         };
         {
@@ -304,7 +304,8 @@ private slots:
             for (int i = 0; i < 20; ++i)
                 listing << copy(today, 8 + i / 6, i % 6 * 10);
             kept = listing.mid(20 - BACKUP_KEEP);
-            earlier({1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 19, 20, 21, 22, 23, 24, 26, 27}, listing, kept, BACKUP_DAYS);
+            earlier({1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 19, 20, 21, 22, 23, 24, 26, 27}, listing, kept,
+                    BACKUP_DAYS);
             QTest::addRow("days off") << listing << kept;
         }
         {
@@ -343,13 +344,13 @@ private slots:
     {
         const BackupService s(folder());
         QStringList expected{QStringLiteral("kelu-comida-20261214-223000.json")};
-        QVERIFY(s.backup_write(QStringLiteral("kelu-comida-20261214-120000.json"), QStringLiteral("{}")).isOk());
+        QVERIFY(
+            s.backup_write(QStringLiteral("kelu-comida-20261214-120000.json"), QStringLiteral("{}")).isOk());
         QVERIFY(s.backup_write(expected.first(), QStringLiteral("{}")).isOk());
         for (int m = 0; m < BACKUP_KEEP; ++m) {
             const QString name = QString::asprintf("kelu-comida-20261215-08%02d00.json", m);
             QVERIFY(s.backup_write(name, QStringLiteral("{}")).isOk());
-            if (m > 0)
-                expected << name;
+            if (m > 0) expected << name;
         }
         Persistence p(freshPath(), service());
         p.store().set(QStringLiteral("kelu_a"), 1);

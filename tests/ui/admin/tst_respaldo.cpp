@@ -542,7 +542,8 @@ class TstRespaldo : public QObject
             QStringList names, dias;
             for (int back = 1; back <= 20; ++back) {
                 const QDate day = QDate(2026, 12, 15).addDays(-back);
-                const QString stamp = QStringLiteral("kelu-comida-") + day.toString(QStringLiteral("yyyyMMdd"));
+                const QString stamp =
+                    QStringLiteral("kelu-comida-") + day.toString(QStringLiteral("yyyyMMdd"));
                 names << stamp + QStringLiteral("-220000.json") << stamp + QStringLiteral("-090000.json");
                 if (back <= BACKUP_DAYS) dias << stamp + QStringLiteral("-220000.json");
             }
