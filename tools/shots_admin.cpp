@@ -146,6 +146,17 @@ void admin(const Context& c)
         listo->click();
     settle();
 
+    // The end of the business day, with a time typed past 06:00.
+    if (auto* fin = c.app.findChild<QLineEdit*>(QStringLiteral("finDiaEdit"))) {
+        fin->selectAll();
+        QTest::keyClicks(fin, QStringLiteral("07:00"));
+    }
+    settle();
+    if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+        if (auto* card = c.app.findChild<QWidget*>(QStringLiteral("diaNegocioCard")))
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    c.save(&c.window, QStringLiteral("admin-dia-negocio"));
+
     // The reset's confirmation, at the bottom of the screen.
     if (auto* borrar = c.app.findChild<QPushButton*>(QStringLiteral("borrarDatosButton")))
         borrar->click();

@@ -24,6 +24,7 @@ inline constexpr QLatin1StringView gastosfijos{"kelu_gastosfijos"};
 inline constexpr QLatin1StringView pin{"kelu_pin"};
 inline constexpr QLatin1StringView impresoras{"kelu_impresoras"};
 inline constexpr QLatin1StringView cierres{"kelu_cierres"}; // saved Z closings, newest day first
+inline constexpr QLatin1StringView diaNegocio{"kelu_dia_negocio"};
 } // namespace keys
 
 // What the data reset deletes; every other key stays (the saved closings too: they are the

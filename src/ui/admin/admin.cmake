@@ -12,6 +12,7 @@ target_sources(kelu_gui PRIVATE
     ui/admin/cargos.h ui/admin/cargos.cpp
     ui/admin/cierre_view.h ui/admin/cierre_view.cpp
     ui/admin/cierres_view.h ui/admin/cierres_view.cpp
+    ui/admin/dia_negocio_card.h ui/admin/dia_negocio_card.cpp
     ui/admin/impresoras_card.h ui/admin/impresoras_card.cpp
     ui/admin/logo.h ui/admin/logo.cpp
     ui/admin/perfil_card.h ui/admin/perfil_card.cpp

@@ -5,8 +5,10 @@
 #include "cargos.h"
 #include "cierre_view.h"
 #include "cierres_view.h"
+#include "dia_negocio_card.h"
 #include "impresoras_card.h"
 #include "model/clock.h"
+#include "model/dia_negocio.h"
 #include "perfil_card.h"
 #include "print/prueba.h"
 #include "respaldo_card.h"
@@ -53,6 +55,14 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     box->addWidget(section(QStringLiteral("Seguridad · Clave de acceso"), seguridad()));
     box->addWidget(section(QStringLiteral("Mesas del local"), mesasCard()));
 
+    auto* diaNegocio = new DiaNegocioCard(m_app.data(), this);
+    connect(diaNegocio, &DiaNegocioCard::finDiaChanged, this, [this] {
+        followDate();
+        refreshCierre();
+        watchDate();
+    });
+    box->addWidget(section(QStringLiteral("Día del negocio"), diaNegocio));
+
     m_cierreCard = new CierreCard(m_narrow, this);
     connect(m_cierreCard, &CierreCard::cerrar, this, &Admin::cerrarDia);
     connect(m_cierreCard, &CierreCard::imprimir, this, &Admin::imprimirCierre);
@@ -86,10 +96,10 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
 
 void Admin::watchDate()
 {
-    // Wakes at the next midnight, and at least every minute in case the clock was changed.
-    const QDateTime now = Clock::now();
-    const qint64 toMidnight = dayStart(now.date().addDays(1)) - now.toMSecsSinceEpoch();
-    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toMidnight + 1, 1, 60000)));
+    // Wakes when the business day ends, and at least every minute in case the clock was changed.
+    const int fin = m_app.data().finDia();
+    const qint64 toEnd = inicioDia(hoyNegocio(fin).addDays(1), fin) - Clock::nowMs();
+    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toEnd + 1, 1, 60000)));
 }
 
 QWidget* Admin::section(const QString& title, QWidget* content)
@@ -262,7 +272,8 @@ QWidget* Admin::respaldo()
 void Admin::refreshCierre()
 {
     const AppData& d = m_app.data();
-    m_figures = Cierre::compute(d.ventas.value(), d.compras.value(), d.devoluciones.value(), Clock::now().date());
+    m_figures = Cierre::compute(d.ventas.value(), d.compras.value(), d.devoluciones.value(),
+                                hoyNegocio(d.finDia()), d.finDia());
     m_cierreCard->setCierre(m_figures, m_cierre, d.bcv());
 }
 
@@ -276,7 +287,7 @@ void Admin::followDate()
 {
     // The figures follow the day of the moment the screen is drawn; a new day has a closing of its
     // own, not yet closed.
-    if (m_figures.dia == Clock::now().date())
+    if (m_figures.dia == hoyNegocio(m_app.data().finDia()))
         return;
     m_cierre = CierreState();
     refreshCierre();

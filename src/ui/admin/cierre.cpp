@@ -3,6 +3,7 @@
 #include "model/catalogs.h"
 #include "model/clock.h"
 #include "model/conteo.h"
+#include "model/dia_negocio.h"
 
 #include <QLocale>
 #include <array>
@@ -18,19 +19,19 @@ struct Dia
     bool has(double ts) const { return ts >= from && ts < to; }
 };
 
-Dia diaDe(const QDate& d)
+Dia diaDe(const QDate& d, int finDia)
 {
-    return {static_cast<double>(dayStart(d)), static_cast<double>(dayStart(d.addDays(1)))};
+    return {static_cast<double>(inicioDia(d, finDia)), static_cast<double>(inicioDia(d.addDays(1), finDia))};
 }
 } // namespace
 
 Cierre Cierre::compute(const Lista<Venta>& ventas, const Lista<Compra>& compras,
-                       const Lista<Devolucion>& devoluciones, const QDate& today)
+                       const Lista<Devolucion>& devoluciones, const QDate& today, int finDia)
 {
     Cierre c;
     c.dia = today;
     c.fecha = fechaLarga(today);
-    const Dia d = diaDe(today);
+    const Dia d = diaDe(today, finDia);
     const auto& pay = PAY();
     std::array<double, std::tuple_size_v<std::decay_t<decltype(pay)>>> porMetodo{};
     for (const auto& p : ventas) {

@@ -15,7 +15,8 @@
 
 namespace kelu {
 
-// The day's closing ("Z"): the figures of one local calendar day, read from the lists as they are.
+// The day's closing ("Z"): the figures of one business day (the calendar day when it ends at
+// midnight), read from the lists as they are.
 struct Cierre
 {
     QDate dia;
@@ -25,7 +26,7 @@ struct Cierre
     int nComandas = 0;
 
     static Cierre compute(const Lista<Venta>& ventas, const Lista<Compra>& compras,
-                          const Lista<Devolucion>& devoluciones, const QDate& today);
+                          const Lista<Devolucion>& devoluciones, const QDate& today, int finDia = 0);
     // The record the printed closing takes.
     CierreData data() const;
     bool netaNegativa() const { return neta < 0; }

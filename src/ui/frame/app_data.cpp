@@ -2,6 +2,7 @@
 
 #include "model/bcv.h"
 #include "model/clock.h"
+#include "model/dia_negocio.h"
 #include "store/key_catalog.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,8 @@ AppData::AppData(Store& store, QObject* parent)
       ventas(store, keys::ventas), compras(store, keys::compras), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
       devoluciones(store, keys::devoluciones), empaque(store, keys::empaque, EmpaqueCfg{}),
-      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false)
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false),
+      diaNegocio(store, keys::diaNegocio, QString(), false)
 {
     watchStore();
 }
@@ -40,14 +42,14 @@ namespace {
 // The newest sales of the stored list down to the first one before day: the day's sales when the
 // list runs newest first, read without reading the rest. Empty when the list is not stored as
 // separate elements.
-Lista<Venta> newestOfDay(StoreDb& db, const QDate& day)
+Lista<Venta> newestOfDay(StoreDb& db, const QDate& day, int finDia)
 {
     Lista<Venta> out;
     const auto* e = db.entry(keys::ventas);
     if (!e || !e->list)
         return out;
-    const double start = static_cast<double>(dayStart(day));
-    const double end = static_cast<double>(dayStart(day.addDays(1)));
+    const double start = static_cast<double>(inicioDia(day, finDia));
+    const double end = static_cast<double>(inicioDia(day.addDays(1), finDia));
     db.eachItem(keys::ventas, [&](std::string_view text) {
         const JsonDoc doc(text);
         const JsonNode root = doc.root();
@@ -71,17 +73,18 @@ AppData::AppData(Store& store, ReadLater later, QObject* parent)
       ventas(store, keys::ventas, later), compras(store, keys::compras, later), mesas(store, keys::mesas),
       taxcfg(store, keys::taxcfg, TaxCfg{}), perfil(store, keys::perfil, Perfil{}),
       devoluciones(store, keys::devoluciones, later), empaque(store, keys::empaque, EmpaqueCfg{}),
-      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false)
+      impresoras(store, keys::impresoras, ImpresorasCfg{}, false), cierres(store, keys::cierres, false),
+      diaNegocio(store, keys::diaNegocio, QString(), false)
 {
     // Before anything is queued behind it: the sales the home screen shows. A list that is not
     // stored as separate elements (just restored) is read whole now.
     bool whole = false;
-    m_hoyDay = Clock::now().date();
+    m_hoyDay = hoyNegocio(finDia());
     store.withDb([&](StoreDb& db) {
         const auto* e = db.entry(keys::ventas);
         whole = e && !e->list;
         if (!whole)
-            m_hoy = newestOfDay(db, m_hoyDay);
+            m_hoy = newestOfDay(db, m_hoyDay, finDia());
     });
     if (whole)
         ventas.finishRead();
@@ -208,6 +211,7 @@ QStringList AppData::unreadable() const
     add(empaque);
     add(impresoras);
     add(cierres);
+    add(diaNegocio);
     return out;
 }
 
@@ -226,6 +230,7 @@ QString unreadableNotice(const QStringList& keys)
         {keys::empaque, QStringLiteral("el empaque")},
         {keys::impresoras, QStringLiteral("las impresoras")},
         {keys::cierres, QStringLiteral("los cierres guardados")},
+        {keys::diaNegocio, QStringLiteral("la hora en que termina el día del negocio")},
     };
     QStringList what;
     for (const auto& k : keys)
@@ -235,6 +240,18 @@ QString unreadableNotice(const QStringList& keys)
                           "sin ellos y solo los reemplazará cuando los cambies. Puedes restaurar una copia desde "
                           "Administrador.")
         .arg(what.join(QStringLiteral(", ")));
+}
+
+int AppData::finDia() const
+{
+    return leerFinDia(diaNegocio.value()).value_or(0);
+}
+
+void AppData::setFinDia(int minutes)
+{
+    if (minutes < 0 || minutes > FIN_DIA_MAX)
+        return;
+    diaNegocio.set(finDiaText(minutes));
 }
 
 void AppData::setLightTheme(bool light)

@@ -48,6 +48,10 @@ public:
 
     Store& store() { return m_store; }
 
+    // When the business day ends, in minutes after midnight (0 when absent or not a time up to 06:00).
+    int finDia() const;
+    void setFinDia(int minutes);
+
     bool lightTheme() const { return m_theme.value() == QLatin1String("light"); }
     void setLightTheme(bool light);
 
@@ -119,6 +123,7 @@ public:
     Persist<EmpaqueCfg> empaque;
     Persist<ImpresorasCfg> impresoras; // absent until the owner sets a printer
     PersistList<CierreGuardado> cierres; // absent until the first day is closed
+    Persist<QString> diaNegocio;       // "03:00"; absent until the owner sets it: the day ends at midnight
 
 signals:
     void bcvChanged(double rate);

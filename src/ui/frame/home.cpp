@@ -3,6 +3,7 @@
 #include "model/bcv.h"
 #include "model/clock.h"
 #include "model/conteo.h"
+#include "model/dia_negocio.h"
 #include "model/money.h"
 #include "theme.h"
 #include "widgets.h"
@@ -69,15 +70,15 @@ private:
 
 } // namespace
 
-Home::Home(Figures figures, bool unlocked, bool narrow, QWidget* parent)
-    : QWidget(parent), m_figures(std::move(figures)), m_unlocked(unlocked), m_narrow(narrow),
-      m_box(new QVBoxLayout(this))
+Home::Home(Figures figures, std::function<int()> finDia, bool unlocked, bool narrow, QWidget* parent)
+    : QWidget(parent), m_figures(std::move(figures)), m_finDia(std::move(finDia)), m_unlocked(unlocked),
+      m_narrow(narrow), m_box(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("home"));
     m_box->setContentsMargins(0, 0, 0, 0);
     m_dateTimer.setSingleShot(true);
     connect(&m_dateTimer, &QTimer::timeout, this, [this] {
-        if (Clock::now().date() != m_date)
+        if (hoyNegocio(m_finDia()) != m_date)
             refresh();
         watchDate();
     });
@@ -93,15 +94,15 @@ void Home::showEvent(QShowEvent* e)
 
 void Home::watchDate()
 {
-    // Wakes at the next midnight, and at least every minute in case the clock was changed.
-    const QDateTime now = Clock::now();
-    const qint64 toMidnight = dayStart(now.date().addDays(1)) - now.toMSecsSinceEpoch();
-    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toMidnight + 1, 1, 60000)));
+    // Wakes when the business day ends, and at least every minute in case the clock was changed.
+    const int fin = m_finDia();
+    const qint64 toEnd = inicioDia(hoyNegocio(fin).addDays(1), fin) - Clock::nowMs();
+    m_dateTimer.start(static_cast<int>(std::clamp<qint64>(toEnd + 1, 1, 60000)));
 }
 
 void Home::refresh()
 {
-    const QDate today = Clock::now().date();
+    const QDate today = hoyNegocio(m_finDia());
     const HomeFigures f = m_figures(today);
     if (m_content && today == m_date && f == m_shown && BCV() == m_bcv)
         return;

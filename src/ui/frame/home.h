@@ -12,13 +12,14 @@ class QVBoxLayout;
 namespace kelu {
 
 // The home dashboard: today's figures, the new-order card and the low ingredients. The figures
-// are computed again whenever the screen is shown and when the date changes.
+// are computed again whenever the screen is shown and when the business day changes.
 class Home : public QWidget
 {
     Q_OBJECT
 public:
     using Figures = std::function<HomeFigures(const QDate& today)>;
-    Home(Figures figures, bool unlocked, bool narrow, QWidget* parent = nullptr);
+    // finDia: when the business day ends, in minutes after midnight, read at each refresh.
+    Home(Figures figures, std::function<int()> finDia, bool unlocked, bool narrow, QWidget* parent = nullptr);
     // Reads the figures again and rebuilds when they changed.
     void refresh();
 
@@ -34,6 +35,7 @@ private:
     void build(const HomeFigures& f);
 
     Figures m_figures;
+    std::function<int()> m_finDia;
     bool m_unlocked;
     bool m_narrow;
     QDate m_date;

@@ -1,17 +1,17 @@
 #include "home_state.h"
 
-#include "model/clock.h"
+#include "model/dia_negocio.h"
 
 #include <QDateTime>
 
 namespace kelu {
 
 HomeFigures HomeFigures::compute(const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
-                                 const Lista<Mesa>& mesas, const QDate& today)
+                                 const Lista<Mesa>& mesas, const QDate& today, int finDia)
 {
     HomeFigures f;
-    const qint64 start = dayStart(today);
-    const qint64 end = dayStart(today.addDays(1));
+    const qint64 start = inicioDia(today, finDia);
+    const qint64 end = inicioDia(today.addDays(1), finDia);
     for (const auto& v : ventas) {
         // The list is newest first, but nothing guarantees it for restored data: look at every sale
         // cheaply by its stamp.

@@ -10,7 +10,7 @@
 
 namespace kelu {
 
-// The home dashboard's figures for one local day.
+// The home dashboard's figures for one business day (the calendar day when it ends at midnight).
 struct HomeFigures
 {
     double ventasHoy = 0;
@@ -24,7 +24,7 @@ struct HomeFigures
     bool operator==(const HomeFigures&) const = default;
 
     static HomeFigures compute(const Lista<Ingrediente>& ings, const Lista<Venta>& ventas,
-                               const Lista<Mesa>& mesas, const QDate& today);
+                               const Lista<Mesa>& mesas, const QDate& today, int finDia = 0);
 };
 
 } // namespace kelu

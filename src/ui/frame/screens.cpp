@@ -17,9 +17,10 @@ QWidget* home(App& app)
     auto* w = new Home(
         [&app](const QDate& today) {
             AppData& d = app.data();
-            return HomeFigures::compute(d.ings.value(), d.ventasDelDia(today), d.mesas.value(), today);
+            return HomeFigures::compute(d.ings.value(), d.ventasDelDia(today), d.mesas.value(), today,
+                                        d.finDia());
         },
-        app.lock().unlocked(), app.frame().isMobile());
+        [&app] { return app.data().finDia(); }, app.lock().unlocked(), app.frame().isMobile());
     QObject::connect(w, &Home::nuevaComanda, &app, [&app] { app.irComanda(); });
     QObject::connect(w, &Home::verInventario, &app, [&app] { app.go(QStringLiteral("inventario")); });
     return w;

@@ -150,7 +150,7 @@ QString Balance::exportarExcel()
 
 void Balance::rebuild()
 {
-    m_state.build(m_data.ventas.value(), m_data.devoluciones.value(), Clock::now());
+    m_state.build(m_data.ventas.value(), m_data.devoluciones.value(), Clock::now(), m_data.finDia());
     const bool dia = m_state.modo() == BalanceState::Modo::Dia;
     m_dia->setProperty("chosen", dia);
     m_mes->setProperty("chosen", !dia);

@@ -1,7 +1,7 @@
 #include "balance_state.h"
 
 #include "model/catalogs.h"
-#include "model/clock.h"
+#include "model/dia_negocio.h"
 #include "ui/reports/finance.h"
 
 #include <QHash>
@@ -27,36 +27,14 @@ QString withoutDot(QString s)
     return s;
 }
 
-// Local calendar days, remembered: sales come in time order, so one day's sales ask once.
-class DayCache
-{
-public:
-    QDate dateOf(double ts)
-    {
-        if (m_valid && ts >= m_t0 && ts < m_t1)
-            return m_date;
-        const auto ms = static_cast<qint64>(std::floor(ts));
-        m_date = QDateTime::fromMSecsSinceEpoch(ms).date();
-        m_t0 = static_cast<double>(dayStart(m_date));
-        m_t1 = static_cast<double>(dayStart(m_date.addDays(1)));
-        m_valid = ts >= m_t0 && ts < m_t1;
-        return m_date;
-    }
-
-private:
-    bool m_valid = false;
-    double m_t0 = 0, m_t1 = 0;
-    QDate m_date;
-};
-
 } // namespace
 
-QString diaLabel(const QDate& d, const QDateTime& now)
+QString diaLabel(const QDate& d, const QDateTime& now, int finDia)
 {
-    const QDateTime local = now.toLocalTime();
-    if (d == local.date())
+    const std::int64_t ms = now.toMSecsSinceEpoch();
+    if (d == diaNegocio(ms, finDia))
         return QStringLiteral("Hoy");
-    if (d == local.date().addDays(-1))
+    if (d == diaNegocio(ms - DIA_MS, finDia))
         return QStringLiteral("Ayer");
     const QLocale es(QLocale::Spanish);
     return capitalized(withoutDot(es.dayName(d.dayOfWeek(), QLocale::ShortFormat))) + QStringLiteral(", ") +
@@ -86,9 +64,11 @@ void BalanceState::setModo(Modo m)
     m_elegido.reset();
 }
 
-void BalanceState::build(const Lista<Venta>& ventas, const Lista<Devolucion>& devoluciones, const QDateTime& now)
+void BalanceState::build(const Lista<Venta>& ventas, const Lista<Devolucion>& devoluciones,
+                         const QDateTime& now, int finDia)
 {
     m_now = now;
+    m_finDia = finDia;
     m_periodos.clear();
     // The periods point at these records: hold them for as long as the periods live.
     m_ventas = ventas;
@@ -96,9 +76,9 @@ void BalanceState::build(const Lista<Venta>& ventas, const Lista<Devolucion>& de
     const bool dia = m_modo == Modo::Dia;
     const double nowMs = static_cast<double>(now.toMSecsSinceEpoch());
     QHash<int, int> index;
-    DayCache days;
+    DiasNegocio days(finDia);
     auto periodFor = [&](double ts) -> Periodo& {
-        const QDate d = days.dateOf(ts);
+        const QDate d = days.of(ts);
         const int key = dia ? d.year() * 10000 + d.month() * 100 + d.day() : d.year() * 100 + d.month();
         auto it = index.constFind(key);
         if (it != index.constEnd())
@@ -143,7 +123,7 @@ QString BalanceState::label(const Periodo& p) const
 {
     if (!p.date.isValid())
         return QStringLiteral("—");
-    return m_modo == Modo::Dia ? diaLabel(p.date, m_now) : mesLabel(p.date);
+    return m_modo == Modo::Dia ? diaLabel(p.date, m_now, m_finDia) : mesLabel(p.date);
 }
 
 QString BalanceState::actualLabel() const

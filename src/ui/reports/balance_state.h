@@ -52,7 +52,10 @@ public:
     std::optional<int> elegido() const { return m_elegido; }
 
     // Rebuilds the periods from the lists; now decides "today" and stands for a missing sale time.
-    void build(const Lista<Venta>& ventas, const Lista<Devolucion>& devoluciones, const QDateTime& now);
+    // A record's day is its business day (finDia: when it ends, in minutes after midnight), and its
+    // month the month of that day.
+    void build(const Lista<Venta>& ventas, const Lista<Devolucion>& devoluciones, const QDateTime& now,
+               int finDia = 0);
 
     const QList<Periodo>& periodos() const { return m_periodos; } // newest first
     // The chosen period, else the newest, else an empty one labelled "—".
@@ -74,14 +77,15 @@ private:
     std::optional<int> m_elegido;
     QList<Periodo> m_periodos;
     QDateTime m_now;
+    int m_finDia = 0;
     Lista<Venta> m_ventas;
     Lista<Devolucion> m_devoluciones;
     double m_maxTotal = 1;
     Periodo m_vacio;
 };
 
-// "Hoy", "Ayer", "Lun, 3 feb" (Spanish short names, first letter up).
-QString diaLabel(const QDate& d, const QDateTime& now);
+// "Hoy", "Ayer", "Lun, 3 feb" (Spanish short names, first letter up); today is now's business day.
+QString diaLabel(const QDate& d, const QDateTime& now, int finDia = 0);
 // "Febrero de 2025".
 QString mesLabel(const QDate& d);
 // "2 × Arepa, 1 × Jugo".

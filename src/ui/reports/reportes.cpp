@@ -7,6 +7,7 @@
 #include "model/conteo.h"
 #include "model/catalogs.h"
 #include "model/clock.h"
+#include "model/dia_negocio.h"
 #include "model/money.h"
 #include "report_views.h"
 #include "reporte_libro.h"
@@ -250,7 +251,7 @@ ReportesComida::ReportesComida(AppData& data, bool narrow, QWidget* noticeHost, 
 void ReportesComida::setRange(int range)
 {
     m_f = ReporteFiguras::compute(m_data.ventas.value(), m_data.compras.value(), m_data.platos.value(), range,
-                                  Clock::now());
+                                  Clock::now(), m_data.finDia());
     refresh();
 }
 
@@ -366,7 +367,7 @@ void ReportesComida::refresh()
     in.ventasPeriodo = f.ventasPeriodo();
     in.costoPeriodo = f.costoPeriodo();
     in.ventasMes = f.ventasMes();
-    in.diasMes = Clock::now().date().daysInMonth();
+    in.diasMes = hoyNegocio(m_data.finDia()).daysInMonth();
     in.bcv = rate;
     m_metas->setEntradas(in);
 }

@@ -2,6 +2,7 @@
 
 #include "model/catalogs.h"
 #include "model/clock.h"
+#include "model/dia_negocio.h"
 #include "model/money.h"
 #include "ui/reports/finance.h"
 
@@ -50,9 +51,9 @@ QString MESES3(int month)
     return QString::fromLatin1(names[static_cast<std::size_t>(month - 1)]);
 }
 
-QList<MesBucket> mesBuckets(int range, const QDateTime& now)
+QList<MesBucket> mesBuckets(int range, const QDateTime& now, int finDia)
 {
-    const QDate today = now.toLocalTime().date();
+    const QDate today = diaNegocio(now.toMSecsSinceEpoch(), finDia);
     const QDate first(today.year(), today.month(), 1);
     QList<MesBucket> out;
     out.reserve(range);
@@ -60,8 +61,8 @@ QList<MesBucket> mesBuckets(int range, const QDateTime& now)
         const QDate d = first.addMonths(-i);
         MesBucket m;
         m.label = MESES3(d.month());
-        m.t0 = dayStart(d);
-        m.t1 = dayStart(d.addMonths(1));
+        m.t0 = inicioDia(d, finDia);
+        m.t1 = inicioDia(d.addMonths(1), finDia);
         out.append(m);
     }
     return out;
@@ -128,22 +129,23 @@ double ReporteFiguras::costoPeriodo() const
 }
 
 ReporteFiguras ReporteFiguras::compute(const Lista<Venta>& ventas, const Lista<Compra>& compras,
-                                       const Lista<Plato>& platos, int range, const QDateTime& now)
+                                       const Lista<Plato>& platos, int range, const QDateTime& now,
+                                       int finDia)
 {
     ReporteFiguras f;
     f.range = range == 12 ? 12 : 6;
-    f.meses = mesBuckets(f.range, now);
+    f.meses = mesBuckets(f.range, now, finDia);
     const int cur = static_cast<int>(f.meses.size()) - 1;
 
-    // Calendar days: a day the clocks change on is longer or shorter than DIA_MS.
-    const QDate today = now.toLocalTime().date();
+    // Business days: a day the clocks change on is longer or shorter than DIA_MS.
+    const QDate today = diaNegocio(now.toMSecsSinceEpoch(), finDia);
     for (int j = 13; j >= 0; --j) {
         DiaVenta d;
         d.date = today.addDays(-j);
-        d.t0 = dayStart(d.date);
+        d.t0 = inicioDia(d.date, finDia);
         f.dias.append(d);
     }
-    const std::int64_t diasEnd = dayStart(today.addDays(1));
+    const std::int64_t diasEnd = inicioDia(today.addDays(1), finDia);
 
     QHash<QString, double> precio;
     for (const auto& p : platos)

@@ -15,7 +15,8 @@ namespace kelu {
 // Month labels, indexed by calendar month 1..12; they carry no year.
 QString MESES3(int month);
 
-// One calendar month of the report, local time: records with t0 <= ts < t1.
+// One month of the report, local time: records with t0 <= ts < t1, from the start of its first
+// business day to the start of the next month's.
 struct MesBucket
 {
     QString label;
@@ -32,8 +33,9 @@ struct MesBucket
     double neta() const { return ventas - foodCost - gastosFunc; }
 };
 
-// The month buckets ending with the current one, oldest first, empty of figures.
-QList<MesBucket> mesBuckets(int range, const QDateTime& now);
+// The month buckets ending with the current one (the month of now's business day), oldest first,
+// empty of figures. finDia: when the business day ends, in minutes after midnight.
+QList<MesBucket> mesBuckets(int range, const QDateTime& now, int finDia = 0);
 
 // A change badge: "▲ +50%" rising, "▼ -150%" falling.
 struct Cambio
@@ -94,7 +96,8 @@ struct ReporteFiguras
     double ventasMes() const { return actual().ventas; }
 
     static ReporteFiguras compute(const Lista<Venta>& ventas, const Lista<Compra>& compras,
-                                  const Lista<Plato>& platos, int range, const QDateTime& now);
+                                  const Lista<Plato>& platos, int range, const QDateTime& now,
+                                  int finDia = 0);
 };
 
 // Texts of the tiles and the composition.

@@ -4,6 +4,7 @@ kelu_test(tst_cierre SOURCES ui/admin/tst_cierre.cpp)
 kelu_test(tst_cierres SOURCES ui/admin/tst_cierres.cpp)
 kelu_test(tst_logo GUI SOURCES ui/admin/tst_logo.cpp)
 kelu_test(tst_admin_screen GUI SOURCES ui/admin/tst_admin_screen.cpp)
+kelu_test(tst_dia_negocio_screens GUI SOURCES ui/admin/tst_dia_negocio_screens.cpp)
 # The printers' section.
 kelu_test(tst_impresoras_state SOURCES ui/admin/tst_impresoras_state.cpp)
 kelu_test(tst_impresoras_card GUI SOURCES ui/admin/tst_impresoras_card.cpp)

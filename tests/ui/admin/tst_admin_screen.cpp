@@ -202,9 +202,10 @@ private slots:
         for (auto* l : f->find(QStringLiteral("adminScreen"))->findChildren<QLabel*>())
             if (l->property("role").toString() == QLatin1String("section"))
                 titles << l->text();
-        QCOMPARE(titles, (QStringList{"SEGURIDAD · CLAVE DE ACCESO", "MESAS DEL LOCAL", "CIERRE DEL DÍA",
-                                      "CIERRES ANTERIORES", "IMPUESTOS Y CARGOS", "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO",
-                                      "DATOS DEL RECIBO", "IMPRESORAS", "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
+        QCOMPARE(titles, (QStringList{"SEGURIDAD · CLAVE DE ACCESO", "MESAS DEL LOCAL", "DÍA DEL NEGOCIO",
+                                      "CIERRE DEL DÍA", "CIERRES ANTERIORES", "IMPUESTOS Y CARGOS",
+                                      "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO", "DATOS DEL RECIBO", "IMPRESORAS",
+                                      "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("seguridadLabel"))->text().contains(QStringLiteral("<b>0735</b>")));
         QVERIFY(f->find(QStringLiteral("respaldoCard")));
     }
