@@ -1,7 +1,19 @@
 #include "network_printer.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#endif
 
 namespace kelu {
 
@@ -24,31 +36,117 @@ QString reasonFor(QAbstractSocket::SocketError error, const QString& host)
     }
 }
 
-// Blocking sends are fine here: this runs only on the printer's own thread.
-QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, int connectMs, int sendMs)
+// How often a wait looks at the socket, the clock and the program's end.
+constexpr int TICK_MS = 20;
+
+// Bytes sent that the printer has not acknowledged yet: 0 once it has them all, -1 when unknown.
+int sinAcuse(const QTcpSocket& socket)
+{
+#ifdef Q_OS_LINUX
+    int n = 0;
+    const auto fd = socket.socketDescriptor();
+    if (fd < 0 || ::ioctl(static_cast<int>(fd), SIOCOUTQ, &n) != 0) return -1;
+    return n;
+#else
+    // Elsewhere there is no asking: what the system took counts as taken.
+    Q_UNUSED(socket);
+    return 0;
+#endif
+}
+
+// One document's connection. Runs only on the printer's own thread, with the thread's events.
+class Conexion
+{
+  public:
+    Conexion(QTcpSocket& socket, const std::atomic_bool& parar) : m_socket(socket), m_parar(parar) {}
+
+    // Until `listo` holds (true), the socket fails or the time is up (false). At the program's end
+    // it waits STOP_MS more at most: the document is then reported as not printed.
+    bool esperar(QDeadlineTimer deadline, const std::function<bool()>& listo)
+    {
+        m_fallo = false;
+        if (listo()) return true;
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(TICK_MS);
+        const auto mirar = [&] {
+            if (listo() || vencido(deadline)) loop.quit();
+        };
+        QObject::connect(&tick, &QTimer::timeout, &loop, mirar);
+        QObject::connect(&m_socket, &QTcpSocket::connected, &loop, mirar);
+        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, &loop, mirar);
+        QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, [&] {
+            // A printer that hangs up once it has everything has printed it.
+            m_fallo = !listo();
+            loop.quit();
+        });
+        tick.start();
+        loop.exec();
+        return !m_fallo && listo();
+    }
+
+    bool vencido(const QDeadlineTimer& deadline)
+    {
+        if (m_parar && m_cierre.isForever()) m_cierre.setRemainingTime(NetworkPrinter::STOP_MS);
+        return deadline.hasExpired() || m_cierre.hasExpired();
+    }
+    bool cerrando() const { return !m_cierre.isForever(); }
+
+  private:
+    QTcpSocket& m_socket;
+    const std::atomic_bool& m_parar;
+    QDeadlineTimer m_cierre = QDeadlineTimer::Forever;
+    bool m_fallo = false;
+};
+
+QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, NetworkPrinter::Tiempos t,
+                const std::atomic_bool& parar)
 {
     QTcpSocket socket;
+    Conexion envio(socket, parar);
     socket.connectToHost(host, port);
-    if (!socket.waitForConnected(connectMs)) {
+    if (!envio.esperar(QDeadlineTimer(t.connectMs),
+                       [&] { return socket.state() == QAbstractSocket::ConnectedState; })) {
+        if (envio.cerrando()) return PrinterQueue::noImpreso();
         // A printer switched off is unreachable before it is anything else.
         const auto error = socket.error();
         if (error != QAbstractSocket::ConnectionRefusedError && error != QAbstractSocket::HostNotFoundError)
             return QStringLiteral("la impresora no responde");
         return reasonFor(error, host);
     }
-    const QDeadlineTimer deadline(sendMs);
+    const QDeadlineTimer deadline(t.sendMs);
     if (socket.write(bytes) != bytes.size()) return reasonFor(socket.error(), host);
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() ||
-            !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-            if (socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
-                return QStringLiteral("la impresora no recibió el documento a tiempo");
-            return reasonFor(socket.error(), host);
-        }
+    // Printed means the printer has the bytes, not that the system took them: a printer that stops
+    // reading leaves them unacknowledged.
+    if (!envio.esperar(deadline, [&] { return socket.bytesToWrite() == 0 && sinAcuse(socket) == 0; })) {
+        if (envio.cerrando()) return PrinterQueue::noImpreso();
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            return QStringLiteral("la impresora no recibió el documento a tiempo");
+        return reasonFor(socket.error(), host);
     }
+    if (socket.state() != QAbstractSocket::ConnectedState) return {}; // it hung up with everything
+#ifdef Q_OS_LINUX
+    // The end of the document, then the printer's own hang-up. A printer that resets the connection
+    // instead dropped what it had not read yet.
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    ::shutdown(fd, SHUT_WR);
+    const QDeadlineTimer hangUp(std::min<qint64>(t.closeMs, std::max<qint64>(0, deadline.remainingTime())));
+    while (!hangUp.hasExpired() && !envio.vencido(deadline)) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(std::min<qint64>(TICK_MS, hangUp.remainingTime())));
+        if (r <= 0) continue;
+        char answer[256];
+        const auto got = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+        if (got == 0) break; // its hang-up, after everything
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return QStringLiteral("la impresora cortó la conexión a mitad del documento");
+    }
+    socket.abort();
+#else
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(static_cast<int>(qMax<qint64>(0, deadline.remainingTime())));
+#endif
     return {};
 }
 
@@ -77,18 +175,19 @@ NetworkPrinter::NetworkPrinter(QObject* parent) : PrinterQueue(QStringLiteral("k
 {
 }
 
-void NetworkPrinter::setTimeouts(int connectMs, int sendMs)
+void NetworkPrinter::setTimeouts(int connectMs, int sendMs, int closeMs)
 {
-    m_connectMs = connectMs;
-    m_sendMs = sendMs;
+    m_tiempos = {connectMs, sendMs, closeMs};
 }
 
 quint64 NetworkPrinter::send(const QString& host, quint16 port, const QByteArray& bytes)
 {
-    const int connectMs = m_connectMs, sendMs = m_sendMs;
-    return post([host = host.trimmed(), port, bytes, connectMs, sendMs] {
-        return sendNow(host, port, bytes, connectMs, sendMs);
-    });
+    const QString h = host.trimmed();
+    // One thread for each printer: one that is off holds up only its own documents.
+    return post(h + QLatin1Char(':') + QString::number(port),
+                [h, port, bytes, t = m_tiempos](const std::atomic_bool& parar) {
+                    return sendNow(h, port, bytes, t, parar);
+                });
 }
 
 } // namespace kelu

@@ -56,7 +56,10 @@ PrintService::PrintService(std::function<Perfil()> perfil, std::function<double(
 
 PrintService::~PrintService()
 {
-    // The printers' threads end here, after the document each is on; the notice goes with us.
+    // The printers' threads end here, after the document each is on (a network one gives up
+    // soon); their last answers find no one. The notice goes with us.
+    if (m_red) m_red->disconnect(this);
+    if (m_sistema) m_sistema->disconnect(this);
     m_red.reset();
     m_sistema.reset();
     delete m_aviso.data();

@@ -95,21 +95,29 @@ class TstSystemPrinter : public QObject
         QVERIFY(shownDialogs().isEmpty());
     }
 
-    // Going away with jobs queued waits for the one being printed and drops the rest, without a
-    // crash or a signal from a printer that is gone; those that did answer came in order.
+    // Going away with jobs queued waits for the one being printed and runs none of the rest; every
+    // job has had its one answer by then, in order: its own, or that the program closed first.
     void destroyedWithJobsQueued()
     {
-        QList<quint64> answered;
+        QList<QPair<quint64, QString>> answered;
         {
             SystemPrinter printer;
-            connect(&printer, &SystemPrinter::sent, this, [&answered](quint64 job) { answered << job; });
+            connect(&printer, &SystemPrinter::sent, this,
+                    [&answered](quint64 job, const QString& reason) { answered.append({job, reason}); });
             for (int i = 0; i < 5; ++i)
                 printer.send(QStringLiteral("KELU no existe"), recibo());
             QCoreApplication::processEvents();
         }
+        QCOMPARE(answered.size(), 5);
+        for (int i = 0; i < answered.size(); ++i) {
+            QCOMPARE(answered.at(i).first, quint64(i + 1));
+            const QString reason = answered.at(i).second;
+            QVERIFY2(reason == QStringLiteral("la impresora no está disponible") ||
+                         reason == PrinterQueue::noImpreso(),
+                     qPrintable(reason));
+        }
         QCoreApplication::processEvents();
-        for (int i = 0; i < answered.size(); ++i)
-            QCOMPARE(answered.at(i), quint64(i + 1));
+        QCOMPARE(answered.size(), 5); // nothing more from a printer that is gone
     }
 
     // Straight to a CUPS queue that writes PDFs, set up by the test script where CUPS is installed.
