@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,13 +51,29 @@ AvisoImpresion::AvisoImpresion(QWidget* over) : Card(over)
     actions->addStretch();
     b->addLayout(actions);
     connect(reintentar, &QPushButton::clicked, this, &AvisoImpresion::reintentar);
-    connect(m_elegir, &QPushButton::clicked, this, &AvisoImpresion::elegirOtra);
+    m_otras = new QMenu(this);
+    m_otras->setObjectName(QStringLiteral("elegirOtraMenu"));
+    connect(m_elegir, &QPushButton::clicked, this, [this] {
+        if (m_otras->isEmpty())
+            emit elegirOtra(-1);
+        else
+            m_otras->popup(m_elegir->mapToGlobal(QPoint(0, m_elegir->height())));
+    });
     connect(cerrar, &QPushButton::clicked, this, &AvisoImpresion::descartar);
     if (over) over->installEventFilter(this);
 }
 
-void AvisoImpresion::mostrar(const QString& texto, int mas, bool elegir)
+void AvisoImpresion::mostrar(const QString& texto, int mas, bool elegir, const QStringList& otras)
 {
+    m_otras->hide();
+    m_otras->clear();
+    for (int i = 0; i < otras.size(); ++i)
+        connect(m_otras->addAction(otras[i]), &QAction::triggered, this, [this, i] { emit elegirOtra(i); });
+    if (!otras.isEmpty()) {
+        m_otras->addSeparator();
+        connect(m_otras->addAction(QStringLiteral("En el diálogo de impresión…")), &QAction::triggered, this,
+                [this] { emit elegirOtra(-1); });
+    }
     m_texto->setText(texto);
     m_mas->setText(mas == 1  ? QStringLiteral("Queda 1 documento más sin imprimir.")
                    : mas > 1 ? QStringLiteral("Quedan %1 documentos más sin imprimir.").arg(mas)

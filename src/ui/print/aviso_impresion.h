@@ -3,6 +3,7 @@
 #include "ui/frame/widgets.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace kelu {
@@ -17,12 +18,14 @@ class AvisoImpresion : public Card
     explicit AvisoImpresion(QWidget* over);
 
     // `texto` is the first waiting document's failure; `mas` how many wait behind it; `elegir`
-    // whether it is a document the print dialog can take (the drawer's pulse is not).
-    void mostrar(const QString& texto, int mas, bool elegir);
+    // whether it is a document the print dialog can take (the drawer's pulse is not); `otras` the
+    // other printers it can go to straight, offered with the dialog under "Elegir otra".
+    void mostrar(const QString& texto, int mas, bool elegir, const QStringList& otras = {});
 
   signals:
     void reintentar();
-    void elegirOtra();
+    // `otra`: the index in `otras`, or -1 for the print dialog.
+    void elegirOtra(int otra);
     void descartar();
 
   protected:
@@ -34,6 +37,7 @@ class AvisoImpresion : public Card
     QLabel* m_texto;
     QLabel* m_mas;
     QPushButton* m_elegir;
+    QMenu* m_otras;
 };
 
 } // namespace kelu

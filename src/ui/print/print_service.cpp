@@ -87,15 +87,15 @@ SystemPrinter& PrintService::sistema()
 
 void PrintService::imprimir(Documento doc)
 {
-    preguntar({std::move(doc)});
+    preguntar({{std::move(doc)}});
 }
 
-void PrintService::preguntar(QList<Documento> docs)
+void PrintService::preguntar(QList<Pedido> docs)
 {
     // A charge's automatic prints (its tickets, then its receipt) ask together; any other request
     // replaces what is pending.
-    if (m_juntar && m_timer.isActive() && m_pending && std::holds_alternative<QList<Documento>>(*m_pending))
-        std::get<QList<Documento>>(*m_pending) += std::move(docs);
+    if (m_juntar && m_timer.isActive() && m_pending && std::holds_alternative<QList<Pedido>>(*m_pending))
+        std::get<QList<Pedido>>(*m_pending) += std::move(docs);
     else
         m_pending = std::move(docs);
     m_timer.start(); // a pending earlier request is cancelled with its timer
@@ -118,12 +118,12 @@ void PrintService::imprimirRecibo(const ReciboVentaData& data)
 
 void PrintService::imprimirComanda(const ComandaData& data)
 {
-    QList<Documento> dialogo;
+    QList<Pedido> dialogo;
     for (auto& [rol, parte] : repartirComanda(data, cfg())) {
         Envio e;
         e.rol = rol;
         e.doc = comandaCocina(parte);
-        if (!enviar(e)) dialogo << std::move(*e.doc);
+        if (!enviar(e)) dialogo.append({std::move(*e.doc)});
     }
     if (!dialogo.isEmpty()) preguntar(std::move(dialogo));
 }
@@ -155,7 +155,7 @@ void PrintService::imprimirEn(Rol rol, const Destino& destino, Documento doc)
 
 void PrintService::imprimirComo(Envio e)
 {
-    if (!enviar(e) && e.doc) imprimir(std::move(*e.doc));
+    if (!enviar(e) && e.doc) preguntar({{std::move(*e.doc), e.copias}});
 }
 
 void PrintService::alCobrar(const ReciboVentaData& recibo)
@@ -243,8 +243,40 @@ void PrintService::mostrarAviso()
         connect(m_aviso, &AvisoImpresion::descartar, this, &PrintService::descartar);
     }
     const Retenido& r = m_retenidos.first();
+    m_otras = r.envio.doc ? otrasRed(r.envio) : QList<Destino>();
+    QStringList otras;
+    for (const Destino& d : m_otras) {
+        // Named by the first role that prints there.
+        for (const Rol rol : {Rol::recibos, Rol::cocina, Rol::barra, Rol::reportes}) {
+            const Destino de = cfg().destino(rol);
+            if (de.tipo == Destino::Tipo::red && de.host.trimmed() == d.host.trimmed() && de.puerto == d.puerto) {
+                otras << rolNombre(rol) + QStringLiteral(" · ") + d.host.trimmed() + QLatin1Char(':') +
+                             QString::number(d.puerto);
+                break;
+            }
+        }
+    }
     m_aviso->mostrar(textoFallo(r.envio, r.reason), static_cast<int>(m_retenidos.size()) - 1,
-                     r.envio.doc.has_value());
+                     r.envio.doc.has_value(), otras);
+}
+
+QList<Destino> PrintService::otrasRed(const Envio& e) const
+{
+    const ImpresorasCfg c = cfg();
+    const Destino fue = e.destino ? *e.destino : c.destino(e.rol);
+    const auto misma = [](const Destino& a, const Destino& b) {
+        return a.tipo == Destino::Tipo::red && b.tipo == Destino::Tipo::red && a.host.trimmed() == b.host.trimmed() &&
+               a.puerto == b.puerto;
+    };
+    QList<Destino> out;
+    for (const Rol rol : {Rol::recibos, Rol::cocina, Rol::barra, Rol::reportes}) {
+        const Destino d = c.destino(rol);
+        if (d.tipo != Destino::Tipo::red || misma(d, fue) ||
+            std::any_of(out.begin(), out.end(), [&](const Destino& o) { return misma(o, d); }))
+            continue;
+        out << d;
+    }
+    return out;
 }
 
 void PrintService::reintentar()
@@ -256,12 +288,23 @@ void PrintService::reintentar()
     mostrarAviso();
 }
 
-void PrintService::elegirOtra()
+void PrintService::elegirOtra(int otra)
 {
     if (m_retenidos.isEmpty()) return;
+    const QList<Destino> otras = m_otras;
     Envio e = m_retenidos.takeFirst().envio;
     mostrarAviso();
-    if (e.doc) imprimir(std::move(*e.doc));
+    if (!e.doc) return;
+    if (otra >= 0 && otra < otras.size()) {
+        // Another thermal printer takes the whole of it: its copies and the drawer's pulse, for a
+        // drawer on that printer.
+        Envio a = std::move(e);
+        a.destino = otras[otra];
+        enviar(std::move(a));
+        return;
+    }
+    // The dialog's printers have no drawer: only the document goes, with its copies.
+    preguntar({{std::move(*e.doc), e.copias}});
 }
 
 void PrintService::descartar()
@@ -275,9 +318,11 @@ void PrintService::printPending()
 {
     if (!m_pending) return;
     const auto pending = *m_pending;
-    if (const auto* docs = std::get_if<QList<Documento>>(&pending))
-        for (const auto& doc : *docs)
-            m_backend(doc);
+    if (const auto* docs = std::get_if<QList<Pedido>>(&pending))
+        for (const auto& p : *docs) {
+            const QScopedValueRollback copias(m_copias, std::clamp(p.copias, 1, ImpresorasCfg::COPIAS_MAX));
+            m_backend(p.doc);
+        }
     else
         m_menuBackend(std::get<MenuImprimible>(pending));
     // Printed or cancelled: the document is dropped either way.
@@ -382,6 +427,7 @@ void PrintService::defaultBackend(const Documento& doc)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.titulo);
+    printer.setCopyCount(m_copias);
     QPrintPreviewDialog preview(&printer, m_dialogParent);
     preparePreview(preview, doc);
     preview.exec();

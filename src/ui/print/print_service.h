@@ -72,6 +72,8 @@ class PrintService : public QObject
                                         std::function<void(bool)> then);
 
     bool hasPending() const { return m_pending.has_value(); }
+    // The copies asked for the document the backend is printing now; the dialog starts with them.
+    int copias() const { return m_copias; }
     // Documents on their way to a printer, and those a printer did not take.
     bool enviando() const { return !m_enCurso.empty(); }
     int retenidos() const { return static_cast<int>(m_retenidos.size()); }
@@ -97,9 +99,14 @@ class PrintService : public QObject
         Envio envio;
         QString reason;
     };
+    struct Pedido
+    {
+        Documento doc;
+        int copias = 1;
+    };
     ImpresorasCfg cfg() const { return m_cfg ? m_cfg() : ImpresorasCfg{}; }
     // One request's documents through the dialog, one after another.
-    void preguntar(QList<Documento> docs);
+    void preguntar(QList<Pedido> docs);
     // To the role's printer (or the one given); true when it went there, false when the role asks.
     bool enviar(Envio e);
     // Sent, or else through the dialog.
@@ -109,7 +116,9 @@ class PrintService : public QObject
     void enviado(Via via, quint64 job, const QString& reason);
     void mostrarAviso();
     void reintentar();
-    void elegirOtra();
+    void elegirOtra(int otra);
+    // The network printers other than the one e went to, for "Elegir otra".
+    QList<Destino> otrasRed(const Envio& e) const;
     void descartar();
     void printPending();
     void defaultBackend(const Documento& doc);
@@ -120,13 +129,15 @@ class PrintService : public QObject
     QWidget* m_dialogParent;
     Backend m_backend;
     MenuBackend m_menuBackend;
-    std::optional<std::variant<QList<Documento>, MenuImprimible>> m_pending;
+    std::optional<std::variant<QList<Pedido>, MenuImprimible>> m_pending;
+    int m_copias = 1;
     QTimer m_timer;
     bool m_juntar = false; // while one charge's automatic prints are made: they ask together
     std::unique_ptr<NetworkPrinter> m_red;
     std::unique_ptr<SystemPrinter> m_sistema;
     std::map<std::pair<Via, quint64>, Envio> m_enCurso; // by the printer and its job
     QList<Retenido> m_retenidos;                        // oldest first; the notice shows the first
+    QList<Destino> m_otras;                             // offered for the first
     QPointer<AvisoImpresion> m_aviso;
 };
 

@@ -12,7 +12,9 @@
 #include "ui/service/mesas.h"
 #include "ui/service/pick_grid.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace kelu;
@@ -52,6 +54,7 @@ class TstPrintDestinos : public QObject, public AppFixture
 {
     Q_OBJECT
     QList<Documento> m_asked; // what went through the print dialog
+    QList<int> m_askedCopias; // with the copies the dialog starts with
     Listener m_recibos, m_cocina, m_barra;
 
     Comanda* comanda() { return find<Comanda>(QStringLiteral("comandaScreen")); }
@@ -116,7 +119,11 @@ class TstPrintDestinos : public QObject, public AppFixture
             l->mode = Listener::Mode::Reads;
             l->documents.clear();
         }
-        print().setBackend([this](const Documento& d) { m_asked.append(d); });
+        m_askedCopias.clear();
+        print().setBackend([this](const Documento& d) {
+            m_asked.append(d);
+            m_askedCopias.append(print().copias());
+        });
         app().data().platos.set({mkPlato(1, "Pabellón criollo", "Platos fuertes", 8, {}),
                                  mkPlato(2, "Jugo de guanábana", "Bebidas", 2.5, {})});
         Mesa m;
@@ -340,6 +347,67 @@ class TstPrintDestinos : public QObject, public AppFixture
         QTRY_COMPARE(m_asked.size(), 1);
         QCOMPARE(m_asked[0].titulo, QStringLiteral("Cierre del día (Z)"));
         QCOMPARE(print().retenidos(), 0);
+    }
+
+    // A cash receipt with its copies and the drawer's pulse, on a receipt printer that is off:
+    // "Elegir otra" offers the other thermal printers and the dialog. Another thermal printer takes
+    // the whole of it, pulse and copies; the dialog takes the document and starts with its copies.
+    void elegirOtraKeepsCopiesAndPulse_data()
+    {
+        QTest::addColumn<bool>("dialogo");
+        QTest::addRow("the kitchen's printer") << false;
+        QTest::addRow("the print dialog") << true;
+    }
+    void elegirOtraKeepsCopiesAndPulse()
+    {
+        QFETCH(bool, dialogo);
+        Listener apagada;
+        QVERIFY(apagada.listen());
+        ImpresorasCfg c = destinos();
+        c.recibos = red(apagada);
+        apagada.close(); // nothing listens: the system refuses
+        c.reciboAlCobrar = c.abrirGaveta = true;
+        c.copias = 2;
+        app().data().impresoras.set(c);
+        ReciboVentaData r;
+        r.origen = QStringLiteral("Para llevar");
+        r.items = {{QStringLiteral("Pabellón criollo"), 1, 8}};
+        r.subtotal = r.total = 8;
+        r.method = QStringLiteral("efectivo");
+        print().alCobrar(r);
+        QTRY_VERIFY_WITH_TIMEOUT(aviso(), kWaitMs);
+
+        click(QStringLiteral("elegirOtraButton"));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("elegirOtraMenu") && w->isVisible())
+                    return qobject_cast<QMenu*>(w);
+            return static_cast<QMenu*>(nullptr);
+        }()));
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        // The kitchen's and the bar's printers, each once, and the dialog.
+        QCOMPARE(texts, (QStringList{QStringLiteral("Cocina · 127.0.0.1:%1").arg(m_cocina.port()),
+                                     QStringLiteral("Barra · 127.0.0.1:%1").arg(m_barra.port()),
+                                     QStringLiteral("En el diálogo de impresión…")}));
+        menu->actions()[dialogo ? menu->actions().size() - 1 : 0]->trigger();
+        QCOMPARE(print().retenidos(), 0);
+        QTRY_VERIFY(!aviso());
+
+        const Documento doc = reciboVenta(r, app().data().perfil.value(), BCV());
+        if (dialogo) {
+            QTRY_COMPARE(m_asked.size(), 1);
+            QCOMPARE(m_asked[0].text(), doc.text());
+            QCOMPARE(m_askedCopias, QList<int>{2});
+            QVERIFY(m_cocina.documents.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_cocina.documents.size(), 1, kWaitMs);
+        QVERIFY(m_cocina.documents[0] == escPos(doc, {Papel::mm80, true, {}}) + escPos(doc, {Papel::mm80, false, {}}));
+        QCOMPARE(m_cocina.documents[0].count(DRAWER), 1);
+        QVERIFY(m_asked.isEmpty());
     }
 
     // Two failures: both wait, the notice counts the second; dismissing the first shows the

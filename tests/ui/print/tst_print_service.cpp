@@ -1,8 +1,11 @@
 #include "ui/print/document_painter.h"
 #include "ui/print/print_service.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +121,44 @@ private slots:
         QTRY_VERIFY(!s->hasPending());
         QCOMPARE(m_printed.size(), 1);
         QCOMPARE(m_printed[0].text(), reciboVenta(recibo, m_perfil, m_bcv).text());
+    }
+
+    // The receipt's copies, for a role that asks each time: the print dialog starts with them; a
+    // bill and any other document start with one.
+    void dialogStartsWithTheCopies_data()
+    {
+        QTest::addColumn<bool>("pagado");
+        QTest::addColumn<int>("copias");
+        QTest::addRow("paid receipt") << true << 3;
+        QTest::addRow("bill") << false << 1;
+    }
+    void dialogStartsWithTheCopies()
+    {
+        QFETCH(bool, pagado);
+        QFETCH(int, copias);
+        // The default backend: the preview the cashier prints from.
+        PrintService s([this] { return m_perfil; }, [this] { return m_bcv; }, nullptr);
+        ImpresorasCfg cfg;
+        cfg.copias = 3;
+        s.setImpresoras([&cfg] { return cfg; });
+        int shown = 0;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&shown] {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                shown = preview->printer()->copyCount();
+                preview->reject();
+            }
+        });
+        closer.start(10);
+        QSignalSpy ended(&s, &PrintService::printingEnded);
+        ReciboVentaData d;
+        d.pagado = pagado;
+        s.imprimirRecibo(d);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(shown, copias);
+        s.imprimirCierre(CierreData{});
+        QTRY_COMPARE(ended.count(), 2);
+        QCOMPARE(shown, 1);
     }
 
     void receiptTakesProfileAndCurrentRate()
