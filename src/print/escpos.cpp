@@ -158,6 +158,13 @@ constexpr char kDoubleHeight = 0x01;
 constexpr char kDoubleSize = 0x11;
 constexpr int kLabelRoom = 8; // below this, a Row's label goes whole above its value
 
+// A big line's size: double width and height where it fits on one line of half the columns,
+// else double height only, so it never wraps more than in normal width.
+char grande(qsizetype columns, int room)
+{
+    return columns <= room / 2 ? kDoubleSize : kDoubleHeight;
+}
+
 class Writer
 {
   public:
@@ -203,18 +210,21 @@ class Writer
 
     void row(const DocLine& l)
     {
-        const QString value = printable(l.right);
-        const int labelWidth = m_cols - static_cast<int>(value.size()) - 1;
-        styled(false, l.bold, l.big ? kDoubleHeight : 0, [&] {
+        const QString label = printable(l.left), value = printable(l.right);
+        const char size = l.big ? grande(label.size() + 1 + value.size(), m_cols) : 0;
+        const int cols = size == kDoubleSize ? m_cols / 2 : m_cols;
+        const int labelWidth = cols - static_cast<int>(value.size()) - 1;
+        styled(false, l.bold, size, [&] {
             if (labelWidth < kLabelRoom) {
-                for (const QString& s : wrapWords(printable(l.left), m_cols))
+                for (const QString& s : wrapWords(label, cols))
                     line(s);
-                line(value.rightJustified(m_cols));
+                // As on paper: on one line at the right, what does not fit cut off at the left.
+                line(value.size() > cols ? value.right(cols) : value.rightJustified(cols));
             } else {
-                const QStringList label = wrapWords(printable(l.left), labelWidth);
-                line(label.first().leftJustified(m_cols - value.size()) + value);
-                for (qsizetype i = 1; i < label.size(); ++i)
-                    line(label.at(i));
+                const QStringList lines = wrapWords(label, labelWidth);
+                line(lines.first().leftJustified(cols - value.size()) + value);
+                for (qsizetype i = 1; i < lines.size(); ++i)
+                    line(lines.at(i));
             }
         });
     }
@@ -229,12 +239,16 @@ class Writer
     void box(const DocLine& l)
     {
         rule('=');
-        styled(true, true, l.big ? kDoubleHeight : 0, [&] {
-            for (const QString& s : wrapWords(printable(l.left), m_cols - 4))
+        const QString text = printable(l.left);
+        const char size = l.big ? grande(text.size(), m_cols - 4) : 0;
+        styled(true, true, size, [&] {
+            for (const QString& s : wrapWords(text, size == kDoubleSize ? (m_cols - 4) / 2 : m_cols - 4))
                 line(s);
         });
         rule('=');
     }
+
+    int cols() const { return m_cols; }
 
   private:
     int m_cols;
@@ -270,10 +284,14 @@ QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones)
     for (const DocLine& l : doc.cuerpo) {
         switch (l.kind) {
         case DocLine::Kind::Text:
-            w.block(l.left, l.bold, l.huge ? kDoubleSize : l.big ? kDoubleHeight : 0, false);
+            w.block(l.left, l.bold,
+                    l.huge  ? kDoubleSize
+                    : l.big ? grande(printable(l.left).size(), w.cols())
+                            : 0,
+                    false);
             break;
         case DocLine::Kind::Centered:
-            w.block(l.left, l.bold, l.big ? kDoubleHeight : 0, true);
+            w.block(l.left, l.bold, l.big ? grande(printable(l.left).size(), w.cols()) : 0, true);
             break;
         case DocLine::Kind::DashedRule:
             w.rule('-');

@@ -26,10 +26,12 @@ struct OpcionesEscPos
 // The document as ESC/POS bytes, in the painter's order: logo, name (bold, double size), datos,
 // titulo (bold), the body, a dashed rule and the footer, then a feed and a partial cut.
 // Text is sent in code page PC858; Spanish letters and "€" print as themselves, other letters
-// as their plain look-alike, emoji not at all. Bold rows are bold; big rows double height (the
-// columns stay, so a Row's value still fits); huge rows double width and height (half the columns).
-// A Row keeps its value on its first line at the right; its label wraps on words. A Box prints
-// bold and centred between two '=' rules.
+// as their plain look-alike, emoji not at all. Bold rows are bold; big rows double width and height
+// where they fit on one line of half the columns, else double height (the columns stay, so a Row's
+// value still fits); huge rows double width and height (half the columns). A Row keeps its value
+// on its first line at the right, never wrapped (wider than a line: on a line of its own, cut at
+// the left as on paper); its label wraps on words. A Box prints bold and centred between two '='
+// rules.
 QByteArray escPos(const Documento& doc, const OpcionesEscPos& opciones = {});
 
 // The cash drawer's pulse (ESC p), as sent after a receipt's cut.
