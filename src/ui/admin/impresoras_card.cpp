@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QThread>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace kelu {
 
@@ -40,11 +42,6 @@ ImpresorasCard::Lister& lister()
 {
     static ImpresorasCard::Lister l;
     return l;
-}
-
-QStringList systemPrinters()
-{
-    return lister() ? lister()() : SystemPrinter::printers();
 }
 
 // The start of each role's widget names: "recibosDestinoCombo", "cocinaHostEdit".
@@ -117,7 +114,7 @@ void ImpresorasCard::setPrinterLister(Lister l)
 
 ImpresorasCard::ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidget* parent)
     : Card(parent), m_data(data), m_probar(std::move(probar)),
-      m_state(data.impresoras.value(), systemPrinters())
+      m_state(data.impresoras.value(), std::nullopt)
 {
     setObjectName(QStringLiteral("impresorasCard"));
     body()->setSpacing(14);
@@ -135,6 +132,26 @@ ImpresorasCard::ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidge
     body()->addWidget(rutas(narrow));
     body()->addWidget(rule(this));
     body()->addWidget(opciones());
+    leerSistema();
+}
+
+void ImpresorasCard::leerSistema()
+{
+    // Asking the system (CUPS, the spooler) may take a while: the page opens at once and the lists
+    // fill in when the answer comes.
+    auto leidas = std::make_shared<QStringList>();
+    QThread* t = QThread::create([l = lister(), leidas] { *leidas = l ? l() : SystemPrinter::printers(); });
+    t->setObjectName(QStringLiteral("kelu-impresoras-sistema"));
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    connect(t, &QThread::finished, this, [this, leidas] {
+        m_state.setSistema(*leidas);
+        for (auto it = m_roles.begin(); it != m_roles.end(); ++it) {
+            it->combo->clear();
+            fillCombo(it->combo);
+            refreshRol(it.key());
+        }
+    });
+    t->start();
 }
 
 QWidget* ImpresorasCard::rolBlock(Rol rol, bool narrow)
@@ -291,8 +308,9 @@ void ImpresorasCard::fillCombo(QComboBox* combo)
         combo->setItemData(i, static_cast<int>(Destino::Tipo::sistema), TIPO);
         combo->setItemData(i, name, NOMBRE);
     }
-    if (printers.isEmpty()) {
-        combo->addItem(QStringLiteral("No hay impresoras instaladas en este equipo"));
+    if (!m_state.sistemaLeido() || printers.isEmpty()) {
+        combo->addItem(m_state.sistemaLeido() ? QStringLiteral("No hay impresoras instaladas en este equipo")
+                                              : QStringLiteral("Buscando las impresoras del equipo…"));
         const int i = combo->count() - 1;
         combo->setItemData(i, -1, TIPO);
         if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))

@@ -24,7 +24,8 @@ class ImpresorasCard : public Card
     using Probar = std::function<void(Rol, const Destino&)>;
     ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidget* parent = nullptr);
 
-    // The system's printers; tests and screenshots give their own list.
+    // The system's printers, asked for off the screen's thread when the section is built and filled
+    // in when the answer comes; tests and screenshots give their own list.
     using Lister = std::function<QStringList()>;
     static void setPrinterLister(Lister lister);
 
@@ -47,6 +48,7 @@ class ImpresorasCard : public Card
     QWidget* rutas(bool narrow);
     QWidget* opciones();
     void fillCombo(QComboBox* combo);
+    void leerSistema();
     void guardar(bool changed);
     void refreshRol(Rol rol);
     void refreshOpciones();

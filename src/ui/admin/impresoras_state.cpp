@@ -5,7 +5,7 @@
 
 namespace kelu {
 
-ImpresorasState::ImpresorasState(ImpresorasCfg stored, QStringList sistema)
+ImpresorasState::ImpresorasState(ImpresorasCfg stored, std::optional<QStringList> sistema)
     : m_cfg(std::move(stored)), m_sistema(std::move(sistema))
 {
     for (const Rol rol : ROLES) {
@@ -21,7 +21,7 @@ ImpresorasState::ImpresorasState(ImpresorasCfg stored, QStringList sistema)
 
 QStringList ImpresorasState::impresoras() const
 {
-    QStringList out = m_sistema;
+    QStringList out = m_sistema.value_or(QStringList());
     for (const Rol rol : ROLES) {
         const Destino& d = m_cfg.destino(rol);
         if (d.tipo == Destino::Tipo::sistema && !out.contains(d.impresora)) out << d.impresora;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace kelu {
 
@@ -30,14 +31,18 @@ class ImpresorasState
         QString errorPuerto; // likewise for the port
     };
 
-    // sistema: the names of the system's printers at the moment the section opens.
-    ImpresorasState(ImpresorasCfg stored, QStringList sistema);
+    // sistema: the names of the system's printers, or none while they are being asked for.
+    ImpresorasState(ImpresorasCfg stored, std::optional<QStringList> sistema);
+    // The system's answer, once it comes.
+    void setSistema(QStringList sistema) { m_sistema = std::move(sistema); }
+    bool sistemaLeido() const { return m_sistema.has_value(); }
 
     const ImpresorasCfg& cfg() const { return m_cfg; }
     const Campos& campos(Rol rol) const { return m_campos[index(rol)]; }
     // The printers to offer: the system's, and a stored one the system no longer lists.
     QStringList impresoras() const;
-    bool instalada(const QString& nombre) const { return m_sistema.contains(nombre); }
+    // Until the system has answered, a stored printer counts as installed.
+    bool instalada(const QString& nombre) const { return !m_sistema || m_sistema->contains(nombre); }
 
     // Each returns true when the setting to store changed; false leaves the store as it is.
     bool preguntar(Rol rol);
@@ -68,7 +73,7 @@ class ImpresorasState
     bool cambiar(ImpresorasCfg next);
 
     ImpresorasCfg m_cfg;
-    QStringList m_sistema;
+    std::optional<QStringList> m_sistema;
     std::array<Campos, 4> m_campos;
 };
 

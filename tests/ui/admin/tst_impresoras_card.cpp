@@ -11,10 +11,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <atomic>
 #include <memory>
 
 using namespace kelu;
@@ -59,6 +62,7 @@ class TstImpresorasCard : public QObject
         m_panel->resize(narrow ? 380 : 660, 1400);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        QTRY_VERIFY(m_card->state().sistemaLeido());
     }
     // The program closed and opened again on the same store.
     void restart()
@@ -306,6 +310,40 @@ class TstImpresorasCard : public QObject
         QCOMPARE(m_llamadas[2].rol, Rol::cocina);
         QCOMPARE(m_llamadas[2].destino,
                  (Destino{Destino::Tipo::red, {}, QStringLiteral("10.0.0.9"), 9100, Papel::mm58}));
+    }
+
+    // The system is asked for its printers off the screen's thread: the section is there at once,
+    // its lists say they are looking, and the printers come in when the system answers, with the
+    // stored choice still shown.
+    void systemPrintersReadOffTheScreensThread()
+    {
+        QSemaphore answer;
+        std::atomic<QThread*> askedOn = nullptr;
+        ImpresorasCard::setPrinterLister([&answer, &askedOn] {
+            askedOn = QThread::currentThread();
+            answer.tryAcquire(1, 30000); // the system taking its time
+            return QStringList{"Caja", "Oficina"};
+        });
+        m_store = std::make_unique<Store>(path());
+        m_data = std::make_unique<AppData>(*m_store);
+        ImpresorasCfg cfg;
+        cfg.recibos = {Destino::Tipo::sistema, QStringLiteral("Oficina"), {}, 9100, Papel::mm80};
+        m_data->impresoras.set(cfg);
+        m_panel = std::make_unique<QWidget>();
+        m_card = new ImpresorasCard(*m_data, false, {}, m_panel.get());
+        auto* combo = in<QComboBox>(QStringLiteral("recibosDestinoCombo"));
+        QVERIFY(!m_card->state().sistemaLeido());
+        QVERIFY(combo->findText(QStringLiteral("Buscando las impresoras del equipo…")) > 0);
+        QCOMPARE(combo->currentText(), QStringLiteral("Oficina"));
+        QVERIFY(combo->findText(QStringLiteral("Caja")) < 0);
+        answer.release();
+        QTRY_VERIFY(m_card->state().sistemaLeido());
+        QVERIFY(askedOn.load() && askedOn.load() != QThread::currentThread());
+        QVERIFY(combo->findText(QStringLiteral("Caja")) > 0);
+        QCOMPARE(combo->findText(QStringLiteral("Buscando las impresoras del equipo…")), -1);
+        QCOMPARE(combo->currentText(), QStringLiteral("Oficina"));
+        QVERIFY(!m_data->impresoras.value().recibos.impresora.isEmpty()); // nothing stored anew
+        QCOMPARE(m_data->impresoras.value().recibos, cfg.recibos);
     }
 
     void withoutSystemPrintersTheListSaysSo()
