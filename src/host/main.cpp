@@ -108,6 +108,7 @@ int run(int argc, char** argv)
     kelu::MainWindow window;
     auto* app = new kelu::App(persistence);
     window.setCentralWidget(app);
+    window.setMayClose([app] { return app->puedeSalir(); });
     QObject::connect(&window, &kelu::MainWindow::hidden, &persistence,
                      [&persistence] { persistence.backups().scheduleBackup(); });
     QObject::disconnect(early);

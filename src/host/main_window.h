@@ -18,6 +18,8 @@ public:
     void openAt(const QByteArray& saved);
     // The inner geometry for a screen's free area and the window's frame margins.
     static QRect openingGeometry(const QRect& avail, const QMargins& frame);
+    // Asked before the window closes; false keeps it open.
+    void setMayClose(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
 
 signals:
     void hidden();
@@ -27,6 +29,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+private:
+    std::function<bool()> m_mayClose;
 };
 
 } // namespace kelu

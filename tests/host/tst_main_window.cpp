@@ -83,6 +83,30 @@ private slots:
         QCOMPARE(closing.count(), 1);
         QVERIFY(hidden.count() >= 1);
     }
+
+    // The program says it may not end yet: the window stays, and no last backup is asked for.
+    void closingRefusedKeepsTheWindow()
+    {
+        MainWindow w;
+        bool allow = false;
+        int asked = 0;
+        w.setMayClose([&] {
+            ++asked;
+            return allow;
+        });
+        QSignalSpy closing(&w, &MainWindow::closing);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.close());
+        QCOMPARE(asked, 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(closing.count(), 0);
+        allow = true;
+        QVERIFY(w.close());
+        QCOMPARE(asked, 2);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closing.count(), 1);
+    }
 };
 
 QTEST_MAIN(TstMainWindow)

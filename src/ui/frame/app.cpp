@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -57,6 +58,29 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
 App::~App()
 {
     closeLayers(this);
+}
+
+namespace {
+App::PreguntaSalir& preguntaSalir()
+{
+    static App::PreguntaSalir pregunta;
+    return pregunta;
+}
+} // namespace
+
+void App::setPreguntaSalir(PreguntaSalir pregunta)
+{
+    preguntaSalir() = std::move(pregunta);
+}
+
+bool App::puedeSalir()
+{
+    // A document on its way gets a moment more once the program ends, then counts as not printed.
+    if (m_print->retenidos() == 0 && !m_print->enviando()) return true;
+    const QString texto = QStringLiteral("Hay documentos sin imprimir. ¿Salir de todas formas?");
+    if (preguntaSalir()) return preguntaSalir()(texto);
+    return QMessageBox::question(window(), QStringLiteral("KELU"), texto, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void App::restart()

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QScrollArea;
@@ -37,6 +38,13 @@ public:
     void irComanda(Ptr<Mesa> mesa = nullptr) { m_frame.irComanda(std::move(mesa)); }
     void toggleTheme();
     void bloquear();
+    // Whether the program may end now: with documents a printer has not taken yet, only once the
+    // cashier says so.
+    bool puedeSalir();
+    // The answer to that question, given in advance (tests); without one, the question is asked.
+    using PreguntaSalir = std::function<bool(const QString& texto)>;
+    static void setPreguntaSalir(PreguntaSalir pregunta);
+
     // Pending writes flushed, every key read again, the home screen shown, the lock closed. The old
     // lists are dropped without being written back.
     void restart();

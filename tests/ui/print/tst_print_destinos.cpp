@@ -13,6 +13,7 @@
 #include "ui/service/pick_grid.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -408,6 +409,36 @@ class TstPrintDestinos : public QObject, public AppFixture
         QVERIFY(m_cocina.documents[0] == escPos(doc, {Papel::mm80, true, {}}) + escPos(doc, {Papel::mm80, false, {}}));
         QCOMPARE(m_cocina.documents[0].count(DRAWER), 1);
         QVERIFY(m_asked.isEmpty());
+    }
+
+    // Ending the program with a document the printer did not take asks first; the answer is No
+    // unless the cashier says otherwise. With nothing waiting, nothing is asked.
+    void quitAsksWhileDocumentsWait()
+    {
+        QStringList asked;
+        bool salir = false;
+        App::setPreguntaSalir([&](const QString& texto) {
+            asked << texto;
+            return salir;
+        });
+        const auto reset = qScopeGuard([] { App::setPreguntaSalir({}); });
+        QVERIFY(app().puedeSalir());
+        QVERIFY(asked.isEmpty());
+
+        Listener printer;
+        QVERIFY(printer.listen());
+        const Destino destino = red(printer);
+        printer.close();
+        print().imprimirEn(Rol::cocina, destino, comandaCocina(ComandaData{}));
+        QTRY_VERIFY_WITH_TIMEOUT(print().retenidos() == 1 && aviso(), kWaitMs);
+        QVERIFY(!app().puedeSalir());
+        QCOMPARE(asked, QStringList{QStringLiteral("Hay documentos sin imprimir. ¿Salir de todas formas?")});
+        salir = true;
+        QVERIFY(app().puedeSalir());
+        QCOMPARE(asked.size(), 2);
+        click(QStringLiteral("descartarImpresionButton"));
+        QVERIFY(app().puedeSalir());
+        QCOMPARE(asked.size(), 2);
     }
 
     // Two failures: both wait, the notice counts the second; dismissing the first shows the
