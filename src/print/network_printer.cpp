@@ -64,25 +64,27 @@ class Conexion
     // it waits STOP_MS more at most: the document is then reported as not printed.
     bool esperar(QDeadlineTimer deadline, const std::function<bool()>& listo)
     {
-        m_fallo = false;
         if (listo()) return true;
+        bool hecho = false;
         QEventLoop loop;
         QTimer tick;
         tick.setInterval(TICK_MS);
         const auto mirar = [&] {
-            if (listo() || vencido(deadline)) loop.quit();
+            hecho = listo();
+            if (hecho || vencido(deadline)) loop.quit();
         };
         QObject::connect(&tick, &QTimer::timeout, &loop, mirar);
         QObject::connect(&m_socket, &QTcpSocket::connected, &loop, mirar);
         QObject::connect(&m_socket, &QTcpSocket::bytesWritten, &loop, mirar);
+        // A hang-up before everything was seen acknowledged is a failure: the socket is closed by
+        // then, and a reset and an ordinary hang-up look alike.
         QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, [&] {
-            // A printer that hangs up once it has everything has printed it.
-            m_fallo = !listo();
+            hecho = false;
             loop.quit();
         });
         tick.start();
         loop.exec();
-        return !m_fallo && listo();
+        return hecho;
     }
 
     bool vencido(const QDeadlineTimer& deadline)
@@ -96,7 +98,6 @@ class Conexion
     QTcpSocket& m_socket;
     const std::atomic_bool& m_parar;
     QDeadlineTimer m_cierre = QDeadlineTimer::Forever;
-    bool m_fallo = false;
 };
 
 QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, NetworkPrinter::Tiempos t,
@@ -124,7 +125,6 @@ QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, Netw
             return QStringLiteral("la impresora no recibió el documento a tiempo");
         return reasonFor(socket.error(), host);
     }
-    if (socket.state() != QAbstractSocket::ConnectedState) return {}; // it hung up with everything
 #ifdef Q_OS_LINUX
     // The end of the document, then the printer's own hang-up. A printer that resets the connection
     // instead dropped what it had not read yet.
