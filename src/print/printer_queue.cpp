@@ -22,7 +22,8 @@ QString PrinterQueue::noImpreso()
     return QStringLiteral("el programa se cerró antes de imprimirlo");
 }
 
-PrinterQueue::PrinterQueue(const QString& threadName, QObject* parent) : QObject(parent), m_threadName(threadName)
+PrinterQueue::PrinterQueue(const QString& threadName, QObject* parent)
+    : QObject(parent), m_threadName(threadName)
 {
 }
 

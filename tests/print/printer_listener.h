@@ -54,8 +54,14 @@ class Listener : public QObject
         connect(&m_server, &QTcpServer::newConnection, this, &Listener::accept, Qt::UniqueConnection);
         return true;
     }
-    void close() { m_server.close(); }
-    quint16 port() const { return m_server.serverPort(); }
+    void close()
+    {
+        m_server.close();
+    }
+    quint16 port() const
+    {
+        return m_server.serverPort();
+    }
 
   private:
     void accept()

@@ -85,9 +85,10 @@ class TstEscPos : public QObject
         Documento total;
         total.cuerpo << line(DocLine::Kind::SolidRule, {}) << row("TOTAL", "$12.50", true, true);
         // Big and short: double width and height, on half the columns.
-        QTest::addRow("bold TOTAL, 80 mm") << total << false << false
-                                           << QByteArray(INIT + equals(48) + BOLD + DOUBLE + "TOTAL" + sp(13) +
-                                                         "$12.50\n" + NORMAL + UNBOLD + dashes(48) + CUT);
+        QTest::addRow("bold TOTAL, 80 mm")
+            << total << false << false
+            << QByteArray(INIT + equals(48) + BOLD + DOUBLE + "TOTAL" + sp(13) + "$12.50\n" + NORMAL +
+                          UNBOLD + dashes(48) + CUT);
         QTest::addRow("bold TOTAL, 58 mm") << total << true << false
                                            << QByteArray(INIT + equals(32) + BOLD + DOUBLE + "TOTAL" + sp(5) +
                                                          "$12.50\n" + NORMAL + UNBOLD + dashes(32) + CUT);
@@ -96,8 +97,8 @@ class TstEscPos : public QObject
         neta.cuerpo << row("Ganancia neta", "$1.234.567.89", true, true);
         QTest::addRow("big row wider than half, 80 mm")
             << neta << false << false
-            << QByteArray(INIT + BOLD + TALL + "Ganancia neta" + sp(22) + "$1.234.567.89\n" + NORMAL + UNBOLD +
-                          dashes(48) + CUT);
+            << QByteArray(INIT + BOLD + TALL + "Ganancia neta" + sp(22) + "$1.234.567.89\n" + NORMAL +
+                          UNBOLD + dashes(48) + CUT);
 
         Documento accents;
         accents.nombre = "Ñoño Café";
@@ -139,9 +140,10 @@ class TstEscPos : public QObject
         DocLine mesa = line(DocLine::Kind::Box, "Mesa 12", true);
         mesa.big = true;
         origen.cuerpo << mesa;
-        QTest::addRow("big box, 58 mm") << origen << true << false
-                                        << QByteArray(INIT + equals(32) + CENTRE + BOLD + DOUBLE + "Mesa 12\n" +
-                                                      NORMAL + UNBOLD + LEFT + equals(32) + dashes(32) + CUT);
+        QTest::addRow("big box, 58 mm")
+            << origen << true << false
+            << QByteArray(INIT + equals(32) + CENTRE + BOLD + DOUBLE + "Mesa 12\n" + NORMAL + UNBOLD + LEFT +
+                          equals(32) + dashes(32) + CUT);
 
         QTest::addRow("labeled value and box, 58 mm")
             << boxed << true << false
@@ -170,8 +172,9 @@ class TstEscPos : public QObject
         // Wider than a line: on one line, cut at the left as on paper; the printer would wrap it.
         Documento wide;
         wide.cuerpo << row("En bolívares", "Bs 1.234.567.890.123.456.789.012.34");
-        QCOMPARE(escPos(wide, {Papel::mm58, false, {}}),
-                 QByteArray(INIT + "En bol\xa1vares\n" + "1.234.567.890.123.456.789.012.34\n" + dashes(32) + CUT));
+        QCOMPARE(
+            escPos(wide, {Papel::mm58, false, {}}),
+            QByteArray(INIT + "En bol\xa1vares\n" + "1.234.567.890.123.456.789.012.34\n" + dashes(32) + CUT));
     }
 
     void noQuestionMarkForAnyCharacter()

@@ -147,7 +147,8 @@ class TstNetworkPrinter : public QObject
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("reason");
         QTest::addRow("never reads, small buffer") << int(Listener::Mode::NeverReads) << "a tiempo";
-        QTest::addRow("resets after the first bytes") << int(Listener::Mode::ResetsAfterFirstBytes) << "cortó";
+        QTest::addRow("resets after the first bytes")
+            << int(Listener::Mode::ResetsAfterFirstBytes) << "cortó";
     }
 
     void shortReceiptNotTaken()
@@ -165,8 +166,8 @@ class TstNetworkPrinter : public QObject
 
         NetworkPrinter sender;
         // Short to give up on the bytes held up; long for the reset, which comes at once.
-        sender.setTimeouts(NetworkPrinter::CONNECT_MS, printer.mode == Listener::Mode::NeverReads ? 1000 : kWaitMs,
-                           kWaitMs);
+        sender.setTimeouts(NetworkPrinter::CONNECT_MS,
+                           printer.mode == Listener::Mode::NeverReads ? 1000 : kWaitMs, kWaitMs);
         QSignalSpy spy(&sender, &NetworkPrinter::sent);
         sender.send("127.0.0.1", printer.port(), bytes);
         QVERIFY(spy.wait(kWaitMs));
@@ -200,8 +201,9 @@ class TstNetworkPrinter : public QObject
         {
             NetworkPrinter sender;
             sender.setTimeouts(NetworkPrinter::CONNECT_MS, 10 * kWaitMs);
-            connect(&sender, &NetworkPrinter::sent, this,
-                    [&answers](quint64 job, const QString& reason) { answers.append({job, reason}); });
+            connect(&sender, &NetworkPrinter::sent, this, [&answers](quint64 job, const QString& reason) {
+                answers.append({job, reason});
+            });
             kitchenJob = sender.send("127.0.0.1", cocina.port(), ticket);
             const quint64 receiptJob = sender.send("127.0.0.1", recibos.port(), bill);
             QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);

@@ -113,8 +113,7 @@ void ImpresorasCard::setPrinterLister(Lister l)
 }
 
 ImpresorasCard::ImpresorasCard(AppData& data, bool narrow, Probar probar, QWidget* parent)
-    : Card(parent), m_data(data), m_probar(std::move(probar)),
-      m_state(data.impresoras.value(), std::nullopt)
+    : Card(parent), m_data(data), m_probar(std::move(probar)), m_state(data.impresoras.value(), std::nullopt)
 {
     setObjectName(QStringLiteral("impresorasCard"));
     body()->setSpacing(14);

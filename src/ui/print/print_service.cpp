@@ -249,7 +249,8 @@ void PrintService::mostrarAviso()
         // Named by the first role that prints there.
         for (const Rol rol : {Rol::recibos, Rol::cocina, Rol::barra, Rol::reportes}) {
             const Destino de = cfg().destino(rol);
-            if (de.tipo == Destino::Tipo::red && de.host.trimmed() == d.host.trimmed() && de.puerto == d.puerto) {
+            if (de.tipo == Destino::Tipo::red && de.host.trimmed() == d.host.trimmed() &&
+                de.puerto == d.puerto) {
                 otras << rolNombre(rol) + QStringLiteral(" · ") + d.host.trimmed() + QLatin1Char(':') +
                              QString::number(d.puerto);
                 break;
@@ -265,8 +266,8 @@ QList<Destino> PrintService::otrasRed(const Envio& e) const
     const ImpresorasCfg c = cfg();
     const Destino fue = e.destino ? *e.destino : c.destino(e.rol);
     const auto misma = [](const Destino& a, const Destino& b) {
-        return a.tipo == Destino::Tipo::red && b.tipo == Destino::Tipo::red && a.host.trimmed() == b.host.trimmed() &&
-               a.puerto == b.puerto;
+        return a.tipo == Destino::Tipo::red && b.tipo == Destino::Tipo::red &&
+               a.host.trimmed() == b.host.trimmed() && a.puerto == b.puerto;
     };
     QList<Destino> out;
     for (const Rol rol : {Rol::recibos, Rol::cocina, Rol::barra, Rol::reportes}) {

@@ -58,7 +58,9 @@ QStringList SystemPrinter::printers()
 quint64 SystemPrinter::send(const QString& printerName, const Documento& doc, int copies)
 {
     // Once on the way to the system the document is not stopped: the system takes it at once.
-    return post({}, [name = printerName, doc, copies](const std::atomic_bool&) { return printNow(name, doc, copies); });
+    return post({}, [name = printerName, doc, copies](const std::atomic_bool&) {
+        return printNow(name, doc, copies);
+    });
 }
 
 } // namespace kelu

@@ -13,10 +13,10 @@
 #include "ui/service/pick_grid.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace kelu;
 
@@ -406,7 +406,8 @@ class TstPrintDestinos : public QObject, public AppFixture
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_cocina.documents.size(), 1, kWaitMs);
-        QVERIFY(m_cocina.documents[0] == escPos(doc, {Papel::mm80, true, {}}) + escPos(doc, {Papel::mm80, false, {}}));
+        QVERIFY(m_cocina.documents[0] ==
+                escPos(doc, {Papel::mm80, true, {}}) + escPos(doc, {Papel::mm80, false, {}}));
         QCOMPARE(m_cocina.documents[0].count(DRAWER), 1);
         QVERIFY(m_asked.isEmpty());
     }

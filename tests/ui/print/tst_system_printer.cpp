@@ -102,8 +102,9 @@ class TstSystemPrinter : public QObject
         QList<QPair<quint64, QString>> answered;
         {
             SystemPrinter printer;
-            connect(&printer, &SystemPrinter::sent, this,
-                    [&answered](quint64 job, const QString& reason) { answered.append({job, reason}); });
+            connect(&printer, &SystemPrinter::sent, this, [&answered](quint64 job, const QString& reason) {
+                answered.append({job, reason});
+            });
             for (int i = 0; i < 5; ++i)
                 printer.send(QStringLiteral("KELU no existe"), recibo());
             QCoreApplication::processEvents();
