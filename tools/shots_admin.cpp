@@ -93,7 +93,7 @@ void admin(const Context& c)
     for (int back = 1; back <= 3; ++back) {
         const QDate day = today.addDays(-back);
         const Cierre z = Cierre::compute(d.ventas.value(), d.compras.value(), d.devoluciones.value(), day);
-        cierres = conCierre(cierres, share(guardarCierre(z, QDateTime(day, horas[back - 1]), d.bcv())));
+        cierres = conCierre(cierres, share(guardarCierre(z, QDateTime(day, horas[back - 1]), d.bcv(), perfil)));
     }
     d.commitCierre(cierres);
     c.app.lock().open();

@@ -178,7 +178,14 @@ Documento comandaCocina(const ComandaData& d)
 
 Documento reciboCierre(const CierreData& d, const Perfil& perfil)
 {
-    Documento doc = wrap(perfil, {}, QStringLiteral("Cierre del día (Z)"));
+    Perfil p = perfil;
+    if (d.cabecera) {
+        p.nombre = d.cabecera->nombre;
+        p.rif = d.cabecera->rif;
+        p.dir = d.cabecera->dir;
+        p.tel = d.cabecera->tel;
+    }
+    Documento doc = wrap(p, {}, QStringLiteral("Cierre del día (Z)"));
     auto& b = doc.cuerpo;
     b << rule() << text(d.fecha) << text(QStringLiteral("Comandas del día: ") + QString::number(d.nComandas)) << rule();
     b << row(QStringLiteral("Total ventas"), usd(d.tVentas), true);

@@ -95,6 +95,9 @@ struct CierreData
     int nComandas = 0;
     double tVentas = 0, tSub = 0, tIva = 0, tServ = 0, tCogs = 0, tDevol = 0, gFunc = 0, neta = 0;
     QList<CierreMetodo> porMetodo;
+    // A saved closing's business name, RIF, address and phone, printed instead of today's; the
+    // logo is always today's.
+    std::optional<Perfil> cabecera;
 };
 
 struct BalanceData

@@ -17,6 +17,33 @@ template <class J> MetodoCierre readMetodo(const J& j)
     return m;
 }
 
+// The header's texts, from the object under "perfil"; none when it is not there.
+template <class J> Perfil readCabecera(const J& o)
+{
+    Perfil p;
+    p.nombre = strField(o, "nombre");
+    p.rif = strField(o, "rif");
+    p.dir = strField(o, "dir");
+    p.tel = strField(o, "tel");
+    return p;
+}
+
+std::optional<Perfil> readPerfil(const Json& j)
+{
+    const auto it = j.find("perfil");
+    if (it == j.end() || !it->is_object())
+        return std::nullopt;
+    return readCabecera(*it);
+}
+
+std::optional<Perfil> readPerfil(const JsonNode& j)
+{
+    const JsonNode o = j.field("perfil");
+    if (!o.is_object())
+        return std::nullopt;
+    return readCabecera(o);
+}
+
 template <class J> CierreGuardado readCierre(const J& j)
 {
     CierreGuardado c;
@@ -36,6 +63,7 @@ template <class J> CierreGuardado readCierre(const J& j)
     c.neta = numField(j, "neta");
     readRecords<MetodoCierre>(j, "porMetodo", c.porMetodo);
     c.bcv = numField(j, "bcv");
+    c.perfil = readPerfil(j);
     c.src = sourceText(j);
     return c;
 }
@@ -96,6 +124,14 @@ Json CierreGuardado::fields() const
     j["neta"] = jnum(neta);
     j["porMetodo"] = writeRecords(porMetodo);
     j["bcv"] = jnum(bcv);
+    if (perfil) {
+        Json p = Json::object();
+        p["nombre"] = toStd(perfil->nombre);
+        p["rif"] = toStd(perfil->rif);
+        p["dir"] = toStd(perfil->dir);
+        p["tel"] = toStd(perfil->tel);
+        j["perfil"] = std::move(p);
+    }
     return j;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/json_view.h"
+#include "model/records/settings.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +38,10 @@ struct CierreGuardado
     double tVentas = 0, tSub = 0, tIva = 0, tServ = 0, tCogs = 0, tDevol = 0, gFunc = 0, invIng = 0, neta = 0;
     QList<MetodoCierre> porMetodo;
     double bcv = 0;
+    // The business data printed at the head of the receipt when it was closed: name, RIF, address
+    // and phone. Not the logo, too big to keep with every closing: a reprint takes today's. None in
+    // closings saved before it was kept: those print the business data of today.
+    std::optional<Perfil> perfil;
     std::string src; // the stored text it was read from; "" for a record made here
 
     static CierreGuardado fromJson(const Json& j);

@@ -20,6 +20,7 @@
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 #include "ui/print/print_service.h"
+#include "ui/reports/exportar_excel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
 
     m_cierresCard = new CierresCard(this);
     connect(m_cierresCard, &CierresCard::abrir, this, &Admin::abrirCierre);
+    connect(m_cierresCard, &CierresCard::exportar, this, &Admin::exportarCierres);
     box->addWidget(section(QStringLiteral("Cierres anteriores"), m_cierresCard));
     m_cierresCard->setCierres(m_app.data().cierres.value());
 
@@ -309,11 +311,12 @@ void Admin::cerrarDia()
     const QDateTime now = Clock::now();
     m_cierre.cerrar(now.time());
     refreshCierre();
-    d.commitCierre(conCierre(d.cierres.value(), share(guardarCierre(m_figures, now, d.bcv()))), std::move(answer));
+    d.commitCierre(conCierre(d.cierres.value(), share(guardarCierre(m_figures, now, d.bcv(), d.perfil.value()))),
+                   std::move(answer));
     m_cierresCard->setCierres(d.cierres.value());
     if (m_dialog)
         m_dialog->close();
-    m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), d.bcv(), &m_app);
+    m_dialog = new CierreDialog(m_figures, *m_cierre.zHora(), d.bcv(), true, &m_app);
     m_dialog->setGuardado(m_cierre.guardado());
     // The summary prints the day it shows, also once the next day has begun.
     connect(m_dialog, &CierreDialog::imprimir, this,
@@ -343,11 +346,21 @@ void Admin::abrirCierre(int index)
     const Ptr<CierreGuardado> g = list[static_cast<std::size_t>(index)];
     if (m_dialog)
         m_dialog->close();
-    // The closing as it was saved: its figures, its time and the rate of that moment.
+    // The closing as it was saved: its figures, its time, the rate and the business data of that
+    // moment; its day's wording once that day is over.
     const Cierre c = cierreDe(*g);
-    m_dialog = new CierreDialog(c, g->hora, g->bcv, &m_app);
-    connect(m_dialog, &CierreDialog::imprimir, this, [this, data = c.data()] { m_app.print().imprimirCierre(data); });
+    m_dialog = new CierreDialog(c, g->hora, g->bcv, c.dia == m_figures.dia, &m_app);
+    connect(m_dialog, &CierreDialog::imprimir, this,
+            [this, data = imprimibleDe(*g)] { m_app.print().imprimirCierre(data); });
     m_dialogHoy = false;
+}
+
+QString Admin::exportarCierres()
+{
+    const auto& list = m_app.data().cierres.value();
+    if (list.empty())
+        return {};
+    return exportarExcel(this, &m_app, Libro{{cierresHoja(list)}}, cierresXlsxName());
 }
 
 void Admin::imprimirCierre()

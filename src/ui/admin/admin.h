@@ -31,6 +31,8 @@ public:
     void imprimirCierre();
     // Opens a saved closing of "Cierres anteriores" (newest first) in the closing's summary.
     void abrirCierre(int index);
+    // "Exportar Excel" of "Cierres anteriores"; the failure, empty when saved or cancelled.
+    QString exportarCierres();
 
 protected:
     void showEvent(QShowEvent* e) override;

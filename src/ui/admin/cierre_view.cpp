@@ -274,7 +274,7 @@ void CierreCard::setCierre(const Cierre& c, const CierreState& state, double bcv
     setUpdatesEnabled(true);
 }
 
-CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QWidget* over)
+CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, bool hoy, QWidget* over)
     : Overlay(over)
 {
     setObjectName(QStringLiteral("cierreDialog"));
@@ -340,7 +340,9 @@ CierreDialog::CierreDialog(const Cierre& c, const QString& zHora, double bcv, QW
             box->addLayout(r);
         }
     }
-    auto* note = label(QStringLiteral("💡 Invertido en inventario hoy: <b>") + usd(c.invIng) +
+    auto* note = label((hoy ? QStringLiteral("💡 Invertido en inventario hoy: <b>")
+                            : QStringLiteral("💡 Invertido en inventario ese día: <b>")) +
+                           usd(c.invIng) +
                            QStringLiteral("</b> (no resta de la ganancia, es mercancía que aún tienes)."),
                        "body", body);
     note->setObjectName(QStringLiteral("invIngLabel"));

@@ -65,7 +65,8 @@ class CierreDialog : public Overlay
 {
     Q_OBJECT
 public:
-    CierreDialog(const Cierre& c, const QString& zHora, double bcv, QWidget* over);
+    // hoy: c is the closing of the day now open; otherwise an earlier day's, reopened.
+    CierreDialog(const Cierre& c, const QString& zHora, double bcv, bool hoy, QWidget* over);
     // Where the save of the closing shown stands (none: on disk).
     void setGuardado(const std::optional<Guardado>& g);
 

@@ -1,11 +1,14 @@
 #include "cierres.h"
 
+#include "model/catalogs.h"
 #include "model/conteo.h"
 #include "model/money.h"
 
+#include <algorithm>
+
 namespace kelu {
 
-CierreGuardado guardarCierre(const Cierre& c, const QDateTime& at, double bcv)
+CierreGuardado guardarCierre(const Cierre& c, const QDateTime& at, double bcv, const Perfil& perfil)
 {
     CierreGuardado g;
     g.dia = c.dia.toString(Qt::ISODate);
@@ -25,6 +28,10 @@ CierreGuardado guardarCierre(const Cierre& c, const QDateTime& at, double bcv)
     for (const auto& m : c.porMetodo)
         g.porMetodo.append({m.k, m.name, m.icon, m.color, m.monto, {}});
     g.bcv = bcv;
+    Perfil cabecera = perfil;
+    cabecera.logo.clear();
+    cabecera.src.clear();
+    g.perfil = std::move(cabecera);
     return g;
 }
 
@@ -46,6 +53,13 @@ Cierre cierreDe(const CierreGuardado& g)
     for (const auto& m : g.porMetodo)
         c.porMetodo.append({m.k, m.name, m.icon, m.color, m.monto});
     return c;
+}
+
+CierreData imprimibleDe(const CierreGuardado& g)
+{
+    CierreData d = cierreDe(g).data();
+    d.cabecera = g.perfil;
+    return d;
 }
 
 Lista<CierreGuardado> conCierre(const Lista<CierreGuardado>& list, Ptr<CierreGuardado> c)
@@ -77,6 +91,78 @@ CierreFila filaDe(const CierreGuardado& g)
     f.neta = QStringLiteral("$") + fmt(g.neta);
     f.negativa = g.neta < 0;
     return f;
+}
+
+Hoja cierresHoja(const Lista<CierreGuardado>& cierres)
+{
+    // The methods' columns in the catalogue's order, then any the catalogue no longer has, as met.
+    QStringList keys, names;
+    for (const auto& p : PAY())
+        for (const auto& g : cierres)
+            if (std::any_of(g->porMetodo.cbegin(), g->porMetodo.cend(),
+                            [&p](const MetodoCierre& m) { return m.k == QLatin1String(p.key); })) {
+                keys << QString::fromLatin1(p.key);
+                names << p.name;
+                break;
+            }
+    for (const auto& g : cierres)
+        for (const auto& m : g->porMetodo)
+            if (!keys.contains(m.k)) {
+                keys << m.k;
+                names << (m.name.isEmpty() ? m.k : m.name);
+            }
+
+    Hoja h;
+    h.nombre = QStringLiteral("Cierres");
+    h.titulo = QStringLiteral("Cierres del día guardados");
+    h.columnas = QStringList{QStringLiteral("Día"),
+                             QStringLiteral("Cerrado el"),
+                             QStringLiteral("Ventas USD"),
+                             QStringLiteral("Subtotal USD"),
+                             QStringLiteral("IVA USD"),
+                             QStringLiteral("Servicio USD"),
+                             QStringLiteral("Costo ingredientes USD"),
+                             QStringLiteral("Devoluciones USD"),
+                             QStringLiteral("Gastos de funcionamiento USD"),
+                             QStringLiteral("Ganancia neta USD"),
+                             QStringLiteral("Compras ingredientes USD"),
+                             QStringLiteral("Comandas"),
+                             QStringLiteral("Tasa BCV (Bs por $)")};
+    for (const QString& n : names)
+        h.columnas << n + QStringLiteral(" USD");
+    for (const auto& p : cierres) {
+        const CierreGuardado& g = *p;
+        // A closing without its moment still shows the time it was closed.
+        const Celda cerrado = g.ts > 0 ? Celda::momento(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(g.ts)))
+                                       : Celda::text(g.hora);
+        QList<Celda> fila{Celda::dia(QDate::fromString(g.dia, Qt::ISODate)),
+                          cerrado,
+                          Celda::dinero(g.tVentas),
+                          Celda::dinero(g.tSub),
+                          Celda::dinero(g.tIva),
+                          Celda::dinero(g.tServ),
+                          Celda::dinero(g.tCogs),
+                          Celda::dinero(g.tDevol),
+                          Celda::dinero(g.gFunc),
+                          Celda::dinero(g.neta),
+                          Celda::dinero(g.invIng),
+                          Celda::entero(g.nComandas),
+                          Celda::dinero(g.bcv)};
+        for (const QString& k : keys) {
+            double monto = 0;
+            for (const auto& m : g.porMetodo)
+                if (m.k == k)
+                    monto += m.monto;
+            fila << Celda::dinero(monto);
+        }
+        h.filas.append(std::move(fila));
+    }
+    return h;
+}
+
+QString cierresXlsxName()
+{
+    return QStringLiteral("KELU-cierres.xlsx");
 }
 
 } // namespace kelu

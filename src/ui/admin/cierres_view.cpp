@@ -4,6 +4,7 @@
 #include "ui/frame/theme.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -156,14 +157,23 @@ CierresCard::CierresCard(QWidget* parent) : Card(parent)
                     "sub", this);
     m_vacio->setObjectName(QStringLiteral("cierresVacioLabel"));
     body()->addWidget(m_vacio);
+    // The hint, and at its right the spreadsheet of every closing.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
     m_hint = label(QStringLiteral("Toca un cierre para verlo tal como se cerró y reimprimirlo."), "sub", this);
-    body()->addWidget(m_hint);
+    top->addWidget(m_hint, 1);
+    m_excelB = button(QStringLiteral("Exportar Excel"), "secondary", this);
+    m_excelB->setObjectName(QStringLiteral("cierresExcelButton"));
+    m_excelB->setToolTip(QStringLiteral("Guardar una hoja de cálculo con todos los cierres guardados"));
+    top->addWidget(m_excelB, 0, Qt::AlignVCenter);
+    body()->addLayout(top);
     m_lista = new CierresLista(this);
     body()->addWidget(m_lista);
     m_todosB = button(QString(), "secondary", this);
     m_todosB->setObjectName(QStringLiteral("verTodosCierresButton"));
     body()->addWidget(m_todosB, 0, Qt::AlignLeft);
     connect(m_lista, &CierresLista::abrir, this, &CierresCard::abrir);
+    connect(m_excelB, &QPushButton::clicked, this, &CierresCard::exportar);
     connect(m_todosB, &QPushButton::clicked, this, [this] {
         m_todos = !m_todos;
         refresh();
@@ -183,6 +193,7 @@ void CierresCard::refresh()
     const bool vacio = m_filas.isEmpty();
     m_vacio->setVisible(vacio);
     m_hint->setVisible(!vacio);
+    m_excelB->setVisible(!vacio);
     m_lista->setVisible(!vacio);
     m_lista->setFilas(m_todos ? m_filas : m_filas.mid(0, SHOWN));
     m_todosB->setVisible(m_filas.size() > SHOWN);

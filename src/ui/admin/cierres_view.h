@@ -51,6 +51,8 @@ public:
 
 signals:
     void abrir(int index);
+    // "Exportar Excel": every saved closing as a spreadsheet.
+    void exportar();
 
 private:
     void refresh();
@@ -60,6 +62,7 @@ private:
     QLabel* m_hint;
     CierresLista* m_lista;
     QPushButton* m_todosB;
+    QPushButton* m_excelB;
 };
 
 } // namespace kelu

@@ -17,6 +17,8 @@
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 #include "ui/print/print_service.h"
+#include "ui/reports/exportar_excel.h"
+#include "xlsx_reader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using namespace kelu;
 
@@ -821,6 +824,12 @@ private slots:
     {
         f->start();
         f->app().data().ventas.set(ventasDeHoy());
+        Perfil perfil;
+        perfil.nombre = QStringLiteral("Arepera Doña Rosa");
+        perfil.rif = QStringLiteral("J-12345678-9");
+        perfil.dir = QStringLiteral("Av. Principal, Local 1");
+        perfil.tel = QStringLiteral("0212-5551234");
+        f->app().data().perfil.set(perfil);
         QList<Documento> printed;
         f->app().print().setBackend([&](const Documento& doc) { printed << doc; });
         f->openAdmin();
@@ -832,8 +841,12 @@ private slots:
         f->click(dialog->findChild<QPushButton*>(QStringLiteral("listoButton")));
         QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
 
-        // Later that night: another sale, an expense, a new rate.
+        // Later that night: another sale, an expense, a new rate, the business moved.
         AppData& d = f->app().data();
+        perfil.nombre = QStringLiteral("Arepera Rosa II");
+        perfil.rif.clear();
+        perfil.dir = QStringLiteral("Calle 2, Local 5");
+        d.perfil.set(perfil);
         Venta tarde;
         tarde.id = 99;
         tarde.ts = at(22, 30);
@@ -870,6 +883,88 @@ private slots:
         QTRY_COMPARE(printed.size(), 2);
         QCOMPARE(printed[1].text(), printed[0].text());
         QVERIFY(printed[1].text().contains(QStringLiteral("lunes, 15 de enero de 2024")));
+        QCOMPARE(printed[1].text().mid(0, 4), (QStringList{"Arepera Doña Rosa", "RIF: J-12345678-9",
+                                                           "Av. Principal, Local 1", "0212-5551234"}));
+        // Days later, the purchases it speaks of were of that day.
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("invIngLabel"))->text(),
+                 QStringLiteral("💡 Invertido en inventario ese día: <b>$0.00</b> (no resta de la ganancia, es "
+                                "mercancía que aún tienes)."));
+        // Today's closing still prints today's business data.
+        f->click(dialog->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+        f->click(f->find<QPushButton>(QStringLiteral("imprimirCierreButton")));
+        QTRY_COMPARE(printed.size(), 3);
+        QCOMPARE(printed[2].text().mid(0, 3),
+                 (QStringList{"Arepera Rosa II", "Calle 2, Local 5", "0212-5551234"}));
+    }
+
+    // The purchases note of the summary speaks of today for today's closing, also reopened from
+    // the list, and of "that day" for an earlier one.
+    void inventoryNoteSaysWhichDay()
+    {
+        f->start();
+        f->openAdmin();
+        const QString hoy = QStringLiteral("💡 Invertido en inventario hoy: <b>$0.00</b> (no resta de la "
+                                           "ganancia, es mercancía que aún tienes).");
+        auto note = [this] {
+            return f->find(QStringLiteral("cierreDialog"))->findChild<QLabel*>(QStringLiteral("invIngLabel"))->text();
+        };
+        auto listo = [this] {
+            f->click(f->find(QStringLiteral("cierreDialog"))->findChild<QPushButton*>(QStringLiteral("listoButton")));
+            QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+        };
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        QVERIFY(f->find(QStringLiteral("cierreDialog")));
+        QCOMPARE(note(), hoy);
+        listo();
+        auto* lista = f->find<CierresLista>(QStringLiteral("cierresLista"));
+        f->click(lista);
+        QCOMPARE(note(), hoy);
+        listo();
+
+        Clock::setFixed(QDateTime(HOY.addDays(1), QTime(9, 0)).toMSecsSinceEpoch());
+        f->app().go(QStringLiteral("home"));
+        f->app().go(QStringLiteral("admin"));
+        f->click(f->find<CierresLista>(QStringLiteral("cierresLista")));
+        QCOMPARE(note(), QStringLiteral("💡 Invertido en inventario ese día: <b>$0.00</b> (no resta de la "
+                                        "ganancia, es mercancía que aún tienes)."));
+        // The card is always today's.
+        QCOMPARE(f->find(QStringLiteral("cierreCard"))->findChild<QLabel*>(QStringLiteral("invIngLabel"))->text(),
+                 QStringLiteral("💡 Invertido en inventario hoy (compra de ingredientes): <b>$0.00</b>. No resta "
+                                "de la ganancia porque es mercancía que aún tienes."));
+    }
+
+    // "Exportar Excel" in "Cierres anteriores": there only once a day is closed, and it saves
+    // every saved closing where the file chooser said.
+    void closingsExportToExcel()
+    {
+        f->start();
+        f->app().data().ventas.set(ventasDeHoy());
+        f->openAdmin();
+        auto* excel = f->find<QPushButton>(QStringLiteral("cierresExcelButton"));
+        QVERIFY(excel && !excel->isVisible());
+        f->click(f->find<QPushButton>(QStringLiteral("cerrarDiaButton")));
+        QTRY_COMPARE(f->find<QLabel>(QStringLiteral("cierreBadge"))->text(), QStringLiteral("✓ Día cerrado · 21:05"));
+        f->click(f->find(QStringLiteral("cierreDialog"))->findChild<QPushButton*>(QStringLiteral("listoButton")));
+        QTRY_VERIFY(!f->find(QStringLiteral("cierreDialog")));
+        QVERIFY(excel->isVisible());
+
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("KELU-cierres.xlsx"));
+        setNextExcelPath(path);
+        f->click(excel);
+        QVERIFY(QFileInfo(path).isFile());
+        QTRY_VERIFY(f->find<QLabel>(QStringLiteral("excelNoticeLabel")));
+        QCOMPARE(f->find<QLabel>(QStringLiteral("excelNoticeLabel"))->text(),
+                 QStringLiteral("Excel guardado en ") + QDir::toNativeSeparators(path));
+        READ_XLSX(sheets, path);
+        QCOMPARE(xlsx_reader::names(sheets), QStringList{"Cierres"});
+        const QJsonObject h = sheets.first().toObject();
+        QCOMPARE(xlsx_reader::rowCount(h), 4); // the title, a blank row, the column names, the day
+        QCOMPARE(xlsx_reader::cell(h, 3, 0)["v"].toString(), QStringLiteral("2024-01-15T00:00:00"));
+        QCOMPARE(xlsx_reader::cell(h, 3, 2)["v"].toDouble(), 15.5);
+        QCOMPARE(xlsx_reader::rowTexts(h, 2).mid(13), (QStringList{"Pago Móvil USD", "Efectivo $ USD"}));
+        QCOMPARE(xlsx_reader::cell(h, 3, 14)["v"].toDouble(), 12.5);
     }
 
     // A closing the store refused is not shown as closed; the retry stores that same closing once.

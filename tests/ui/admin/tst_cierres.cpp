@@ -2,11 +2,13 @@
 #include "host/backup_service.h"
 #include "model/clock.h"
 #include "model/json.h"
+#include "print/documento.h"
 #include "store/key_catalog.h"
 #include "store/persistence.h"
 #include "ui/admin/cierres.h"
 #include "ui/admin/respaldo_state.h"
 #include "ui/frame/app_data.h"
+#include "xlsx_reader.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,12 +51,38 @@ Cierre unDia()
     return Cierre::compute({share(directa), share(mesa)}, {share(gasto)}, {share(dev)}, HOY);
 }
 
+// The business data of the day's receipt, with a logo.
+Perfil perfilDelDia()
+{
+    Perfil p;
+    p.nombre = QStringLiteral("Arepera Doña Rosa");
+    p.rif = QStringLiteral("J-12345678-9");
+    p.dir = QStringLiteral("Av. Principal, Local 1");
+    p.tel = QStringLiteral("0212-5551234");
+    p.logo = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+    return p;
+}
+
 Ptr<CierreGuardado> cierre(const char* dia, const char* hora)
 {
     CierreGuardado g;
     g.dia = QString::fromLatin1(dia);
     g.hora = QString::fromLatin1(hora);
     return share(g);
+}
+
+// Money cells of a row, columns from..to: numbers in the money format, as their values; empty when
+// one is not.
+QList<double> money(const QJsonObject& sheet, int r, int from, int to)
+{
+    QList<double> out;
+    for (int c = from; c <= to; ++c) {
+        const QJsonObject cell = xlsx_reader::cell(sheet, r, c);
+        if (cell["t"].toString() != QStringLiteral("n") || cell["f"].toString() != QStringLiteral("#,##0.00"))
+            return {};
+        out << cell["v"].toDouble();
+    }
+    return out;
 }
 
 QStringList dias(const Lista<CierreGuardado>& list)
@@ -76,7 +104,7 @@ private slots:
     {
         const Cierre c = unDia();
         const QDateTime when(HOY, QTime(22, 7, 30));
-        const CierreGuardado g = guardarCierre(c, when, 36.45);
+        const CierreGuardado g = guardarCierre(c, when, 36.45, perfilDelDia());
         QCOMPARE(g.dia, QStringLiteral("2024-01-15"));
         QCOMPARE(g.hora, QStringLiteral("22:07"));
         QCOMPARE(g.ts, static_cast<double>(when.toMSecsSinceEpoch()));
@@ -94,6 +122,89 @@ private slots:
             QCOMPARE(b.*field, a.*field); // unrounded, to the last bit
         QCOMPARE(b.porMetodo, a.porMetodo);
         QCOMPARE(b.porMetodo.size(), 2);
+    }
+
+    // The receipt's header is kept with the closing, without the logo, and printed on a reprint
+    // whatever the business data says by then; a closing saved before it was kept prints today's.
+    void reprintKeepsTheHeaderOfItsDay()
+    {
+        const CierreGuardado g = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45, perfilDelDia());
+        const std::string text = storedText(g);
+        QVERIFY(text.find("\"perfil\":{\"nombre\":\"Arepera Doña Rosa\",\"rif\":\"J-12345678-9\"") !=
+                std::string::npos);
+        QVERIFY(text.find("logo") == std::string::npos);
+        const CierreGuardado back = CierreGuardado::fromJson(parseJson(text));
+        const CierreGuardado fast = CierreGuardado::fromJson(JsonDoc(text).root());
+        QVERIFY(back.perfil && fast.perfil);
+        QCOMPARE(fast.perfil->tel, QStringLiteral("0212-5551234"));
+
+        Perfil hoy = perfilDelDia();
+        hoy.nombre = QStringLiteral("Arepera Rosa II");
+        hoy.rif = QString();
+        hoy.tel = QStringLiteral("0414-0000000");
+        const QStringList printed = reciboCierre(unDia().data(), perfilDelDia()).text();
+        QCOMPARE(reciboCierre(imprimibleDe(back), hoy).text(), printed);
+        QCOMPARE(printed.mid(0, 5), (QStringList{"[logo]", "Arepera Doña Rosa", "RIF: J-12345678-9",
+                                                 "Av. Principal, Local 1", "0212-5551234"}));
+
+        // Saved before: no header of its own, read and written back as it was.
+        const std::string older = R"({"dia":"2024-01-14","hora":"22:10","tVentas":9.5})";
+        const CierreGuardado old = CierreGuardado::fromJson(parseJson(older));
+        QVERIFY(!old.perfil);
+        QCOMPARE(storedText(old), older);
+        QVERIFY(!imprimibleDe(old).cabecera);
+        QCOMPARE(reciboCierre(imprimibleDe(old), hoy).text().mid(0, 4),
+                 (QStringList{"[logo]", "Arepera Rosa II", "Av. Principal, Local 1", "0414-0000000"}));
+    }
+
+    // The saved closings as a spreadsheet read back by another program: the day a date, the
+    // moment of closing a date and time, every figure a number to the cent, a column per method
+    // that took money, in the catalogue's order.
+    void closingsSheet()
+    {
+        CierreGuardado ayer = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45, perfilDelDia());
+        CierreGuardado hoy;
+        hoy.dia = QStringLiteral("2024-01-16");
+        hoy.ts = static_cast<double>(QDateTime(HOY.addDays(2), QTime(1, 30)).toMSecsSinceEpoch());
+        hoy.nComandas = 2;
+        hoy.tVentas = hoy.tSub = 21.84 + 10.1; // 31.939999999999998
+        hoy.tCogs = 6.5;
+        hoy.neta = hoy.tVentas - hoy.tCogs; // 25.439999999999998
+        hoy.invIng = 50;
+        hoy.bcv = 40.1;
+        hoy.porMetodo = {{"efectivo", "Efectivo $", "dollar", "#00B894", 21.84, {}},
+                         {"pm", "Pago Móvil", "phone", "#2ED8A3", 10.1, {}}};
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(cierresXlsxName());
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("KELU-cierres.xlsx"));
+        QCOMPARE(escribirXlsx(Libro{{cierresHoja({share(hoy), share(ayer)})}}, file), QString());
+        READ_XLSX(sheets, file);
+        QCOMPARE(xlsx_reader::names(sheets), QStringList{"Cierres"});
+        const QJsonObject h = sheets.first().toObject();
+        QCOMPARE(xlsx_reader::cell(h, 0, 0)["v"].toString(), QStringLiteral("Cierres del día guardados"));
+        QCOMPARE(xlsx_reader::rowTexts(h, 2),
+                 (QStringList{"Día", "Cerrado el", "Ventas USD", "Subtotal USD", "IVA USD", "Servicio USD",
+                              "Costo ingredientes USD", "Devoluciones USD", "Gastos de funcionamiento USD",
+                              "Ganancia neta USD", "Compras ingredientes USD", "Comandas", "Tasa BCV (Bs por $)",
+                              "Pago Móvil USD", "Punto de venta USD", "Zelle USD", "Efectivo $ USD"}));
+        QCOMPARE(xlsx_reader::rowCount(h), 5);
+        for (int r : {3, 4}) {
+            const QJsonObject dia = xlsx_reader::cell(h, r, 0), cerrado = xlsx_reader::cell(h, r, 1);
+            QVERIFY(dia["date"].toBool() && cerrado["date"].toBool());
+            QCOMPARE(dia["f"].toString(), QStringLiteral("dd/mm/yyyy"));
+            QCOMPARE(cerrado["f"].toString(), QStringLiteral("dd/mm/yyyy hh:mm"));
+            QCOMPARE(xlsx_reader::cell(h, r, 11)["t"].toString(), QStringLiteral("n"));
+            QCOMPARE(xlsx_reader::cell(h, r, 11)["v"].toInt(), 2);
+        }
+        // Closed after midnight: the day closed, and the moment of the next one.
+        QCOMPARE(xlsx_reader::cell(h, 3, 0)["v"].toString(), QStringLiteral("2024-01-16T00:00:00"));
+        QCOMPARE(xlsx_reader::cell(h, 3, 1)["v"].toString(), QStringLiteral("2024-01-17T01:30:00"));
+        QCOMPARE(xlsx_reader::cell(h, 4, 0)["v"].toString(), QStringLiteral("2024-01-15T00:00:00"));
+        QCOMPARE(xlsx_reader::cell(h, 4, 1)["v"].toString(), QStringLiteral("2024-01-15T22:07:00"));
+        QCOMPARE(money(h, 3, 2, 10), (QList<double>{31.94, 31.94, 0, 0, 6.5, 0, 0, 25.44, 50}));
+        QCOMPARE(money(h, 3, 12, 16), (QList<double>{40.1, 10.1, 0, 0, 21.84}));
+        QCOMPARE(money(h, 4, 2, 10), (QList<double>{14.9, 10.3, 1.6, 1, 4.25, 3, 3, 4.65, 0}));
+        QCOMPARE(money(h, 4, 12, 16), (QList<double>{36.45, 0, 14.6, 0.3, 0}));
     }
 
     void savedInTheirDayNewestFirst_data()
@@ -134,7 +245,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("k.db"));
-        const CierreGuardado g = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45);
+        const CierreGuardado g = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45, perfilDelDia());
         {
             Store s(path);
             AppData data(s);
@@ -153,7 +264,7 @@ private slots:
     {
         QTemporaryDir a, b;
         const QString file = a.filePath(QStringLiteral("KELU-respaldo.json"));
-        const CierreGuardado g = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45);
+        const CierreGuardado g = guardarCierre(unDia(), QDateTime(HOY, QTime(22, 7)), 36.45, perfilDelDia());
         auto hooks = [](QObject* context, int* restarts) {
             RespaldoHooks h;
             h.context = context;
