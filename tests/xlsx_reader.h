@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -112,6 +113,20 @@ inline QStringList rowTexts(const QJsonObject& sheet, int r)
 inline int rowCount(const QJsonObject& sheet)
 {
     return static_cast<int>(sheet.value(QStringLiteral("rows")).toArray().size());
+}
+
+// Money cells of row r, columns from..to: numbers in the money format, as their values; empty when
+// one is not.
+inline QList<double> money(const QJsonObject& sheet, int r, int from, int to)
+{
+    QList<double> out;
+    for (int c = from; c <= to; ++c) {
+        const QJsonObject cell = xlsx_reader::cell(sheet, r, c);
+        if (cell["t"].toString() != QStringLiteral("n") || cell["f"].toString() != QStringLiteral("#,##0.00"))
+            return {};
+        out << cell["v"].toDouble();
+    }
+    return out;
 }
 
 } // namespace xlsx_reader

@@ -3,6 +3,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -239,6 +240,37 @@ DialogCard dialogCard(Overlay* o, const QString& title, int maxWidth, int spacin
     scroll->setWidget(d.body);
     d.box->addWidget(scroll, 1);
     return d;
+}
+
+FileNotice fileNotice(QWidget* over, const QString& name, int ms, bool saved)
+{
+    FileNotice n;
+    n.pill = new Notice(over, ms);
+    n.pill->setObjectName(name);
+    n.pill->setProperty("panel", true);
+    auto* row = new QHBoxLayout(n.pill);
+    row->setContentsMargins(14, 10, 18, 10);
+    row->setSpacing(10);
+    if (saved) {
+        auto* check = label(QStringLiteral("✓"), "checkdisc", n.pill);
+        check->setAlignment(Qt::AlignCenter);
+        check->setFixedSize(24, 24);
+        row->addWidget(check);
+    }
+    n.text = label({}, saved ? "body" : "error", n.pill);
+    n.text->setObjectName(name + QStringLiteral("Label"));
+    n.text->ensurePolished();
+    row->addWidget(n.text);
+    return n;
+}
+
+void setPathText(QLabel* text, const QString& lead, const QString& path, int room)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    const QFontMetrics fm = text->fontMetrics();
+    text->setWordWrap(false);
+    text->setText(lead + fm.elidedText(where, Qt::ElideMiddle, room - fm.horizontalAdvance(lead)));
+    text->setToolTip(where);
 }
 
 void raiseLayers(QWidget* host)

@@ -84,6 +84,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// A notice about a file: a check when it was saved, and a label (objectName name + "Label") in the
+// body or error style for the caller to fill before place().
+struct FileNotice
+{
+    Notice* pill = nullptr;
+    QLabel* text = nullptr;
+};
+FileNotice fileNotice(QWidget* over, const QString& name, int ms, bool saved);
+// lead + path on one line at most room wide: a long folder is cut in the middle so the file's
+// name stays whole; the whole path in the tooltip.
+void setPathText(QLabel* text, const QString& lead, const QString& path, int room);
+
 // After a new frame is built in host: its dialogs and notices back on top, in their order.
 void raiseLayers(QWidget* host);
 // When the shown screen is discarded: every dialog and notice closes now.

@@ -335,32 +335,10 @@ namespace {
 // Where "Guardar PDF" went, or that it could not be written, over the preview for a moment.
 void pdfNotice(QWidget* over, const QString& path, bool written)
 {
-    auto* pill = new Notice(over, NOTICE_MS);
-    pill->setObjectName(QStringLiteral("pdfNotice"));
-    pill->setProperty("panel", true);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(14, 10, 18, 10);
-    row->setSpacing(10);
-    if (written) {
-        auto* check = label(QStringLiteral("✓"), "checkdisc", pill);
-        check->setAlignment(Qt::AlignCenter);
-        check->setFixedSize(24, 24);
-        row->addWidget(check);
-    }
-    const QString where = QDir::toNativeSeparators(path);
-    auto* text = label({}, written ? "body" : "error", pill);
-    text->setObjectName(QStringLiteral("pdfNoticeLabel"));
-    text->setWordWrap(false);
-    text->ensurePolished();
-    // A long folder is cut in the middle: the file's name stays whole.
-    const QString lead =
-        written ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en ");
-    const int room = std::max(200, over->width() - 120);
-    text->setText(lead + text->fontMetrics().elidedText(where, Qt::ElideMiddle,
-                                                        room - text->fontMetrics().horizontalAdvance(lead)));
-    text->setToolTip(where);
-    row->addWidget(text);
-    pill->place();
+    const FileNotice n = fileNotice(over, QStringLiteral("pdfNotice"), NOTICE_MS, written);
+    setPathText(n.text, written ? QStringLiteral("PDF guardado en ") : QStringLiteral("No se pudo guardar el PDF en "),
+                path, std::max(200, over->width() - 120));
+    n.pill->place();
 }
 
 // The preview of any document: painted by paint, saved by pdf (on the preview's paper) from

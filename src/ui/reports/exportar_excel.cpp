@@ -22,39 +22,18 @@ constexpr int FAILED_MS = 6000; // a reason takes longer to read
 void aviso(QWidget* over, const QString& path, const QString& error)
 {
     const bool ok = error.isEmpty();
-    auto* pill = new Notice(over, ok ? SAVED_MS : FAILED_MS);
-    pill->setObjectName(QStringLiteral("excelNotice"));
-    pill->setProperty("panel", true);
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(14, 10, 18, 10);
-    row->setSpacing(10);
-    if (ok) {
-        auto* check = label(QStringLiteral("✓"), "checkdisc", pill);
-        check->setAlignment(Qt::AlignCenter);
-        check->setFixedSize(24, 24);
-        row->addWidget(check);
-    }
-    auto* text = label({}, ok ? "body" : "error", pill);
-    text->setObjectName(QStringLiteral("excelNoticeLabel"));
-    text->setTextFormat(Qt::PlainText);
-    text->ensurePolished();
+    const FileNotice n = fileNotice(over, QStringLiteral("excelNotice"), ok ? SAVED_MS : FAILED_MS, ok);
+    n.text->setTextFormat(Qt::PlainText);
     const int room = std::max(240, over->width() - 120);
     if (ok) {
-        // A long folder is cut in the middle: the file's name stays whole.
-        const QString lead = QStringLiteral("Excel guardado en ");
-        const QString where = QDir::toNativeSeparators(path);
-        text->setWordWrap(false);
-        text->setText(lead + text->fontMetrics().elidedText(
-                                 where, Qt::ElideMiddle, room - text->fontMetrics().horizontalAdvance(lead)));
-        text->setToolTip(where);
+        setPathText(n.text, QStringLiteral("Excel guardado en "), path, room);
     } else {
         // On as few lines as fit, at most about two thirds of a wide window across.
-        text->setWordWrap(true);
-        text->setFixedWidth(std::min({room, 560, text->fontMetrics().horizontalAdvance(error) + 4}));
-        text->setText(error);
+        n.text->setWordWrap(true);
+        n.text->setFixedWidth(std::min({room, 560, n.text->fontMetrics().horizontalAdvance(error) + 4}));
+        n.text->setText(error);
     }
-    row->addWidget(text);
-    pill->place();
+    n.pill->place();
 }
 
 } // namespace

@@ -587,16 +587,7 @@ private slots:
     void closingTheDay()
     {
         f->start();
-        Lista<Venta> ventas;
-        for (auto [total, method] :
-             std::initializer_list<std::pair<double, const char*>>{{5.0, "efectivo"}, {7.5, "efectivo"}, {3.0, "pm"}}) {
-            Venta v;
-            v.ts = at(13, 0);
-            v.total = total;
-            v.method = QString::fromLatin1(method);
-            ventas.push_back(share(v));
-        }
-        f->app().data().ventas.set(ventas);
+        f->app().data().ventas.set(ventasDeHoy());
         QList<Documento> printed;
         f->app().print().setBackend([&](const Documento& doc) { printed << doc; });
         f->openAdmin();

@@ -1,4 +1,5 @@
 #include "model/clock.h"
+#include "model/local_zone.h"
 #include "model/json.h"
 #include "ui/admin/cierre.h"
 #include "ui/frame/home_state.h"
@@ -48,29 +49,6 @@ std::string stamp(double ts)
     return std::to_string(static_cast<long long>(ts));
 }
 
-// The process's local time zone for as long as it lives.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    Q_DISABLE_COPY_MOVE(LocalZone)
-
-private:
-    QByteArray m_before;
-    bool m_had;
-};
 } // namespace
 
 class TstCierre : public QObject

@@ -71,19 +71,6 @@ Ptr<CierreGuardado> cierre(const char* dia, const char* hora)
     return share(g);
 }
 
-// Money cells of a row, columns from..to: numbers in the money format, as their values; empty when
-// one is not.
-QList<double> money(const QJsonObject& sheet, int r, int from, int to)
-{
-    QList<double> out;
-    for (int c = from; c <= to; ++c) {
-        const QJsonObject cell = xlsx_reader::cell(sheet, r, c);
-        if (cell["t"].toString() != QStringLiteral("n") || cell["f"].toString() != QStringLiteral("#,##0.00"))
-            return {};
-        out << cell["v"].toDouble();
-    }
-    return out;
-}
 
 QStringList dias(const Lista<CierreGuardado>& list)
 {
@@ -201,10 +188,10 @@ private slots:
         QCOMPARE(xlsx_reader::cell(h, 3, 1)["v"].toString(), QStringLiteral("2024-01-17T01:30:00"));
         QCOMPARE(xlsx_reader::cell(h, 4, 0)["v"].toString(), QStringLiteral("2024-01-15T00:00:00"));
         QCOMPARE(xlsx_reader::cell(h, 4, 1)["v"].toString(), QStringLiteral("2024-01-15T22:07:00"));
-        QCOMPARE(money(h, 3, 2, 10), (QList<double>{31.94, 31.94, 0, 0, 6.5, 0, 0, 25.44, 50}));
-        QCOMPARE(money(h, 3, 12, 16), (QList<double>{40.1, 10.1, 0, 0, 21.84}));
-        QCOMPARE(money(h, 4, 2, 10), (QList<double>{14.9, 10.3, 1.6, 1, 4.25, 3, 3, 4.65, 0}));
-        QCOMPARE(money(h, 4, 12, 16), (QList<double>{36.45, 0, 14.6, 0.3, 0}));
+        QCOMPARE(xlsx_reader::money(h, 3, 2, 10), (QList<double>{31.94, 31.94, 0, 0, 6.5, 0, 0, 25.44, 50}));
+        QCOMPARE(xlsx_reader::money(h, 3, 12, 16), (QList<double>{40.1, 10.1, 0, 0, 21.84}));
+        QCOMPARE(xlsx_reader::money(h, 4, 2, 10), (QList<double>{14.9, 10.3, 1.6, 1, 4.25, 3, 3, 4.65, 0}));
+        QCOMPARE(xlsx_reader::money(h, 4, 12, 16), (QList<double>{36.45, 0, 14.6, 0.3, 0}));
     }
 
     void savedInTheirDayNewestFirst_data()

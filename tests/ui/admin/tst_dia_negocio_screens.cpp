@@ -1,4 +1,4 @@
-#include "../../model/local_zone.h"
+#include "model/local_zone.h"
 #include "../app_fixture.h"
 #include "model/clock.h"
 #include "model/dia_negocio.h"

@@ -26,18 +26,6 @@ QStringList column(const QJsonObject& sheet, int c, int from)
     return out;
 }
 
-// Money cells of a row from column `from` on: numbers, in the money format, as their values.
-QList<double> money(const QJsonObject& sheet, int r, int from, int to)
-{
-    QList<double> out;
-    for (int c = from; c <= to; ++c) {
-        const QJsonObject cell = xlsx_reader::cell(sheet, r, c);
-        if (cell["t"].toString() != QStringLiteral("n") || cell["f"].toString() != QStringLiteral("#,##0.00"))
-            return {};
-        out << cell["v"].toDouble();
-    }
-    return out;
-}
 } // namespace
 
 class TstReporteLibro : public QObject
@@ -72,9 +60,9 @@ class TstReporteLibro : public QObject
                  (QStringList{"2024-10-01T00:00:00", "2024-11-01T00:00:00", "2024-12-01T00:00:00",
                               "2025-01-01T00:00:00", "2025-02-01T00:00:00", "2025-03-01T00:00:00"}));
         QVERIFY(xlsx_reader::cell(meses, 8, 0)["date"].toBool());
-        QCOMPARE(money(meses, 8, 1, 7), (QList<double>{31.94, 10.5, 3.33, 0, 18.11, 31.94, 3.33}));
-        QCOMPARE(money(meses, 7, 1, 7), (QList<double>{0, 0, 0, 7.5, 0, 0, 7.5}));
-        QCOMPARE(money(meses, 5, 1, 7), (QList<double>{5, 1, 0, 0, 4, 5, 0}));
+        QCOMPARE(xlsx_reader::money(meses, 8, 1, 7), (QList<double>{31.94, 10.5, 3.33, 0, 18.11, 31.94, 3.33}));
+        QCOMPARE(xlsx_reader::money(meses, 7, 1, 7), (QList<double>{0, 0, 0, 7.5, 0, 0, 7.5}));
+        QCOMPARE(xlsx_reader::money(meses, 5, 1, 7), (QList<double>{5, 1, 0, 0, 4, 5, 0}));
         QCOMPARE(xlsx_reader::cell(meses, 8, 8)["v"].toInt(), 2);
         QCOMPARE(xlsx_reader::cell(meses, 8, 8)["t"].toString(), QStringLiteral("n"));
 
@@ -83,16 +71,16 @@ class TstReporteLibro : public QObject
                  QStringLiteral("Cómo te pagaron · Marzo de 2025"));
         QCOMPARE(xlsx_reader::rowTexts(metodos, 2), (QStringList{"Método", "Monto USD", "% de las ventas"}));
         QCOMPARE(column(metodos, 0, 3), (QStringList{"Zelle", "Pago Móvil"}));
-        QCOMPARE(money(metodos, 3, 1, 1), QList<double>{21.84});
-        QCOMPARE(money(metodos, 4, 1, 1), QList<double>{10.1});
+        QCOMPARE(xlsx_reader::money(metodos, 3, 1, 1), QList<double>{21.84});
+        QCOMPARE(xlsx_reader::money(metodos, 4, 1, 1), QList<double>{10.1});
         QCOMPARE(column(metodos, 2, 3), (QStringList{"68", "32"}));
 
         const QJsonObject top = xlsx_reader::sheet(sheets, "Lo que más deja");
         QCOMPARE(xlsx_reader::rowTexts(top, 2), (QStringList{"Plato", "Vendidos", "Ingresos USD"}));
         QCOMPARE(column(top, 0, 3), (QStringList{"Pabellón", "Arepa"}));
         QCOMPARE(column(top, 1, 3), (QStringList{"1", "2"}));
-        QCOMPARE(money(top, 3, 2, 2), QList<double>{8});
-        QCOMPARE(money(top, 4, 2, 2), QList<double>{6});
+        QCOMPARE(xlsx_reader::money(top, 3, 2, 2), QList<double>{8});
+        QCOMPARE(xlsx_reader::money(top, 4, 2, 2), QList<double>{6});
     }
 
     void balanceSheet_data()
@@ -139,7 +127,7 @@ class TstReporteLibro : public QObject
         QCOMPARE(column(h, 0, 3), dates);
         QVERIFY(xlsx_reader::cell(h, 3, 0)["date"].toBool());
         QCOMPARE(xlsx_reader::cell(h, 3, 0)["f"].toString(), format);
-        QCOMPARE(money(h, 3, 2, 5), newest);
+        QCOMPARE(xlsx_reader::money(h, 3, 2, 5), newest);
         QCOMPARE(xlsx_reader::cell(h, 3, 1)["v"].toInt(), porDia ? 1 : 2);
     }
 };
