@@ -19,7 +19,7 @@ outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$files" || true)
 
 [ "$(dpkg-deb -f "$deb" Package)" = kelu ] || fail "the package is not named kelu"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 libqt6printsupport6 libsqlite3-0 libc6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 libqt6printsupport6 libqt6network6 libsqlite3-0 libxlsxwriter[0-9]+ libc6; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -I "$deb" | grep -qE '^ *(preinst|postinst|prerm|postrm|conffiles) ' && fail "maintainer scripts or conffiles"
