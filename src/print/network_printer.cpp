@@ -39,20 +39,17 @@ QString reasonFor(QAbstractSocket::SocketError error, const QString& host)
 // How often a wait looks at the socket, the clock and the program's end.
 constexpr int TICK_MS = 20;
 
+#ifdef Q_OS_LINUX
 // Bytes sent that the printer has not acknowledged yet: 0 once it has them all, -1 when unknown.
+// Elsewhere there is no asking: what the system took counts as taken.
 int sinAcuse(const QTcpSocket& socket)
 {
-#ifdef Q_OS_LINUX
     int n = 0;
     const auto fd = socket.socketDescriptor();
     if (fd < 0 || ::ioctl(static_cast<int>(fd), SIOCOUTQ, &n) != 0) return -1;
     return n;
-#else
-    // Elsewhere there is no asking: what the system took counts as taken.
-    Q_UNUSED(socket);
-    return 0;
-#endif
 }
+#endif
 
 // One document's connection. Runs only on the printer's own thread, with the thread's events.
 class Conexion
@@ -117,18 +114,30 @@ QString sendNow(const QString& host, quint16 port, const QByteArray& bytes, Netw
     }
     const QDeadlineTimer deadline(t.sendMs);
     if (socket.write(bytes) != bytes.size()) return reasonFor(socket.error(), host);
-    // Printed means the printer has the bytes, not that the system took them: a printer that stops
-    // reading leaves them unacknowledged.
-    if (!envio.esperar(deadline, [&] { return socket.bytesToWrite() == 0 && sinAcuse(socket) == 0; })) {
+    const auto aTiempo = [&]() -> QString {
         if (envio.cerrando()) return PrinterQueue::noImpreso();
         if (socket.state() == QAbstractSocket::ConnectedState)
             return QStringLiteral("la impresora no recibió el documento a tiempo");
         return reasonFor(socket.error(), host);
-    }
+    };
+    if (!envio.esperar(deadline, [&] { return socket.bytesToWrite() == 0; })) return aTiempo();
 #ifdef Q_OS_LINUX
+    // Printed means the printer has the bytes, not that the system took them: a printer that stops
+    // reading leaves them unacknowledged. Asked of the system directly, without Qt's events: a
+    // printer that reads everything and hangs up at once would close the socket under Qt and look
+    // like one that hung up half-way.
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    for (;;) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+            return QStringLiteral("la impresora cortó la conexión a mitad del documento");
+        if (sinAcuse(socket) == 0) break;
+        if (envio.vencido(deadline)) return aTiempo();
+        ::poll(nullptr, 0, 5);
+    }
     // The end of the document, then the printer's own hang-up. A printer that resets the connection
     // instead dropped what it had not read yet.
-    const int fd = static_cast<int>(socket.socketDescriptor());
     ::shutdown(fd, SHUT_WR);
     const QDeadlineTimer hangUp(std::min<qint64>(t.closeMs, std::max<qint64>(0, deadline.remainingTime())));
     while (!hangUp.hasExpired() && !envio.vencido(deadline)) {

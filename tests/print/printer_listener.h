@@ -22,8 +22,10 @@ class Listener : public QObject
         NeverReads,
         ClosesHalfWay,
         ResetsAfterFirstBytes,
+        HangsUpWhenDone, // reads `expect` bytes, then closes on its own
     };
     Mode mode = Mode::Reads;
+    qint64 expect = 0;
     QList<QByteArray> documents; // what each reading connection received, once it closed
 
     // `smallBuffer`: the system's smallest receive buffer for its connections, so that a printer that
@@ -86,8 +88,12 @@ class Listener : public QObject
                     s->deleteLater();
                 });
                 break;
+            case Mode::HangsUpWhenDone:
             case Mode::Reads:
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { m_data[s] += s->readAll(); });
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    m_data[s] += s->readAll();
+                    if (mode == Mode::HangsUpWhenDone && m_data[s].size() >= expect) s->disconnectFromHost();
+                });
                 connect(s, &QTcpSocket::disconnected, this, [this, s] {
                     m_data[s] += s->readAll();
                     documents << m_data.take(s);

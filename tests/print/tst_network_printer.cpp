@@ -97,6 +97,24 @@ class TstNetworkPrinter : public QObject
         QCOMPARE(printer.documents.at(0).toHex(' '), bytes.toHex(' '));
     }
 
+    // A printer that closes as soon as it has the whole document printed it: its hang-up is no failure,
+    // so "Reintentar" never prints it twice.
+    void printerThatHangsUpWhenDone()
+    {
+        const QByteArray bytes(64 * 1024, 'x');
+        Listener printer;
+        printer.mode = Listener::Mode::HangsUpWhenDone;
+        printer.expect = bytes.size();
+        QVERIFY(printer.listen());
+        NetworkPrinter sender;
+        QSignalSpy spy(&sender, &NetworkPrinter::sent);
+        sender.send("127.0.0.1", printer.port(), bytes);
+        QVERIFY(spy.wait(kWaitMs));
+        QCOMPARE(spy.at(0).at(1).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents.size(), 1, kWaitMs);
+        QCOMPARE(printer.documents.at(0).size(), bytes.size());
+    }
+
     void failureThenRetry_data()
     {
         QTest::addColumn<int>("mode");
