@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace kelu {
 
@@ -11,7 +12,16 @@ QByteArray logoEscPos(const QString& dataUrl, Papel papel)
 {
     QImage logo = print::logoImage(dataUrl);
     if (logo.isNull()) return {};
-    if (logo.width() > puntos(papel)) logo = logo.scaledToWidth(puntos(papel), Qt::SmoothTransformation);
+    // The size it has on a printed receipt: its own size at 96 pixels per inch, in the printer's 8
+    // dots per millimetre, shrunk into the 40 × 18 mm logo box (and the paper), never enlarged.
+    const QSizeF natural = QSizeF(logo.size()) * (25.4 / 96 * 8);
+    const QSizeF box(std::min(320, puntos(papel)), 144);
+    const QSize fit = (natural.width() <= box.width() && natural.height() <= box.height()
+                           ? natural
+                           : natural.scaled(box, Qt::KeepAspectRatio))
+                          .toSize()
+                          .expandedTo({1, 1});
+    if (fit != logo.size()) logo = logo.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage flat(logo.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     {

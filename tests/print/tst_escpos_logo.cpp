@@ -36,9 +36,12 @@ class TstEscPosLogo : public QObject
         QTest::addColumn<bool>("mm58");
         QTest::addColumn<int>("rowBytes");
         QTest::addColumn<int>("rows");
-        QTest::addRow("small stays its size") << 100 << 40 << false << 13 << 40;
-        QTest::addRow("wide shrinks to 80 mm") << 1152 << 200 << false << 72 << 100;
-        QTest::addRow("wide shrinks to 58 mm") << 768 << 200 << true << 48 << 100;
+        // As on a printed receipt: 96 pixels per inch at 8 dots per millimetre (100 px = 212 dots),
+        // shrunk into the 40 × 18 mm box (320 × 144 dots), never enlarged beyond that.
+        QTest::addRow("small keeps its printed size") << 100 << 40 << false << 27 << 85;
+        QTest::addRow("wide shrinks to the box's width") << 1152 << 200 << false << 40 << 56;
+        QTest::addRow("wide on 58 mm paper") << 768 << 200 << true << 40 << 83;
+        QTest::addRow("tall shrinks to the box's height") << 100 << 200 << false << 9 << 144;
     }
 
     void logo()
