@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace kelu {
@@ -64,7 +65,10 @@ QDate DiasNegocio::of(double ts)
 {
     if (m_valid && ts >= m_t0 && ts < m_t1)
         return m_date;
-    m_date = diaNegocio(static_cast<std::int64_t>(std::floor(ts)), m_fin);
+    // A stamp from an imported file can be any number: kept within what a date can hold.
+    constexpr double kLimite = 8.64e15; // 100 million days each side of 1970
+    const double t = std::isnan(ts) ? 0 : std::clamp(ts, -kLimite, kLimite);
+    m_date = diaNegocio(static_cast<std::int64_t>(std::floor(t)), m_fin);
     m_t0 = static_cast<double>(inicioDia(m_date, m_fin));
     m_t1 = static_cast<double>(inicioDia(m_date.addDays(1), m_fin));
     m_valid = ts >= m_t0 && ts < m_t1;

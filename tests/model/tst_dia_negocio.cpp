@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <limits>
 
 using namespace kelu;
 
@@ -64,6 +65,20 @@ private slots:
         QVERIFY(ms < inicioDia(day.addDays(1), fin));
         DiasNegocio days(fin);
         QCOMPARE(days.of(static_cast<double>(ms)), day);
+    }
+
+    // A stamp no date can hold (an imported file can carry any number) gives the day of the nearest
+    // one it can, instead of an out-of-range conversion.
+    void stampBeyondAnyDate()
+    {
+        const LocalZone z("America/Caracas");
+        DiasNegocio days(180);
+        const QDate far = days.of(8.64e15);
+        QVERIFY(far.isValid());
+        QCOMPARE(days.of(1e300), far);
+        QCOMPARE(days.of(std::numeric_limits<double>::infinity()), far);
+        QCOMPARE(days.of(std::numeric_limits<double>::quiet_NaN()), days.of(0));
+        QCOMPARE(days.of(-1e300), days.of(-8.64e15));
     }
 
     // Where a business day starts: the end time's first reading on that date, or the end of a gap.

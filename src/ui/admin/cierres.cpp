@@ -133,7 +133,7 @@ Hoja cierresHoja(const Lista<CierreGuardado>& cierres)
     for (const auto& p : cierres) {
         const CierreGuardado& g = *p;
         // A closing without its moment still shows the time it was closed.
-        const Celda cerrado = g.ts > 0 ? Celda::momento(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(g.ts)))
+        const Celda cerrado = g.ts > 0 && g.ts < 8.64e15 ? Celda::momento(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(g.ts)))
                                        : Celda::text(g.hora);
         QList<Celda> fila{Celda::dia(QDate::fromString(g.dia, Qt::ISODate)),
                           cerrado,
