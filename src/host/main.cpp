@@ -66,6 +66,8 @@ int run(int argc, char** argv)
     QApplication::setOrganizationName(QString());
     QApplication::setApplicationDisplayName(kelu::app::PRODUCT);
     QApplication::setApplicationVersion(kelu::app::VERSION);
+    // The menu entry's name: Wayland desktops match the window to kelu.desktop by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelu"));
     QApplication qapp(argc, argv);
     kelu::installQtSpanish(qapp);
     // From here on a termination signal is a normal end; until the frame exists there is nothing
