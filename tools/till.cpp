@@ -98,8 +98,8 @@ void seedMenu(AppData& data)
         mesas.push_back(share(std::move(m)));
     }
     // One write, so that a cut never leaves a menu without its ingredients or tables.
-    data.store().write({data.ings.change(std::move(ings)), data.platos.change(std::move(platos)),
-                        data.mesas.change(std::move(mesas))});
+    data.store().write(joinOps(data.ings.change(std::move(ings)), data.platos.change(std::move(platos)),
+                               data.mesas.change(std::move(mesas))));
 }
 
 // A past of `n` sales charged through the order state, stored in one write, so that every backup

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "model/json_view.h"
+#include "model/records/cierre_guardado.h"
+#include "model/records/ingrediente.h"
 #include "model/records/lista.h"
+#include "model/records/mesa.h"
 #include "store.h"
 #include "text_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <type_traits>
+#include <unordered_map>
 #include <optional>
 
 namespace kelu {
@@ -77,6 +82,67 @@ private:
     T m_value;
     bool m_unreadable = false;
 };
+
+// The id that names a record in its list, as the store reads it from the stored text.
+template <class T> std::string recordId(const T& r)
+{
+    if constexpr (std::is_integral_v<decltype(r.id)>)
+        return std::to_string(r.id);
+    else
+        return toStd(r.id);
+}
+inline std::string recordId(const CierreGuardado& c)
+{
+    return toStd(c.dia);
+}
+
+// How a changed record's fields travel onto a record another terminal changed meanwhile: stock
+// moves by what this change moved it, an account's lines by the quantities this change added or
+// took, and any other field is the last writer's. A record without rules is the last writer's whole.
+template <class T> struct FieldRules
+{
+    static constexpr bool merges = false;
+    static FieldChange::Mode mode(const std::string&) { return FieldChange::Mode::Set; }
+};
+template <> struct FieldRules<Ingrediente>
+{
+    static constexpr bool merges = true;
+    static FieldChange::Mode mode(const std::string& f)
+    {
+        return f == "stock" ? FieldChange::Mode::Delta : FieldChange::Mode::Set;
+    }
+};
+template <> struct FieldRules<Mesa>
+{
+    static constexpr bool merges = true;
+    static FieldChange::Mode mode(const std::string& f)
+    {
+        return f == "cuenta" ? FieldChange::Mode::Lines : FieldChange::Mode::Set;
+    }
+};
+
+// The op that makes record `base` into `next`, by id: the fields that differ, and the texts.
+template <class T> StoreOp putOp(const QString& key, const T& base, const T& next, std::size_t hint)
+{
+    StoreOp op;
+    op.kind = StoreOp::Kind::Put;
+    op.key = key;
+    op.id = recordId(next);
+    op.text = storedText(next);
+    op.base = storedText(base);
+    op.hint = hint;
+    if constexpr (FieldRules<T>::merges) {
+        const Json from = base.fields(), to = next.fields();
+        for (auto it = to.begin(); it != to.end(); ++it) {
+            const auto was = from.find(it.key());
+            if (was != from.end() && *was == it.value())
+                continue;
+            op.fields.push_back({it.key(), FieldRules<T>::mode(it.key()),
+                                 was == from.end() ? Json() : *was, it.value()});
+        }
+    }
+    return op;
+}
 
 // Element texts of the records of a list, in order.
 template <class T> std::vector<std::string> listTexts(const Lista<T>& list, std::size_t from, std::size_t to)
@@ -279,7 +345,7 @@ public:
         m_synced = false;
     }
     // The op that stores the list as memory holds it (whole, after resync()).
-    StoreOp resyncOp()
+    StoreOps resyncOp()
     {
         finishRead();
         return diff(m_value, m_value);
@@ -294,22 +360,21 @@ public:
 
     void set(Lista<T> next)
     {
-        auto op = change(std::move(next));
-        m_store.write({std::move(op)});
+        m_store.write(change(std::move(next)));
     }
 
-    // The op that stores next, for writing together with other keys; the list takes next at once.
-    StoreOp change(Lista<T> next)
+    // The ops that store next, for writing together with other keys; the list takes next at once.
+    StoreOps change(Lista<T> next)
     {
         finishRead();
-        StoreOp op = diff(m_value, next);
+        StoreOps op = diff(m_value, next);
         m_value = std::move(next);
         return op;
     }
 
     // The op that puts item first (a new event), for writing together with other keys. A long list
     // grows at the front without being copied, so no record of it is touched.
-    StoreOp prepend(Ptr<T> item)
+    StoreOps prepend(Ptr<T> item)
     {
         finishRead();
         if (!m_synced || m_unreadable) {
@@ -320,11 +385,13 @@ public:
             return change(std::move(next));
         }
         StoreOp op;
-        op.kind = StoreOp::Kind::Splice;
+        op.kind = StoreOp::Kind::Add;
         op.key = m_key;
-        op.items.push_back(storedText(*item));
+        op.at = StoreOp::At::Front;
+        op.hint = 0;
+        op.text = storedText(*item);
         m_value.insert(m_value.begin(), std::move(item));
-        return op;
+        return {std::move(op)};
     }
 
 private:
@@ -366,9 +433,9 @@ private:
         m_synced = r.allObjects;
     }
 
-    void write(const Lista<T>& v) { m_store.write({diff(v, v)}); }
+    void write(const Lista<T>& v) { m_store.write(diff(v, v)); }
 
-    StoreOp diff(const Lista<T>& old, const Lista<T>& next)
+    StoreOps diff(const Lista<T>& old, const Lista<T>& next)
     {
         StoreOp op;
         op.key = m_key;
@@ -376,14 +443,14 @@ private:
             // Handed back unchanged (a charge passes every list along): the stored text it could
             // not read stays as it is.
             op.kind = StoreOp::Kind::Splice;
-            return op;
+            return {std::move(op)};
         }
         if (!m_synced) {
             op.kind = StoreOp::Kind::List;
             op.items = listTexts(next, 0, next.size());
             m_synced = true;
             m_unreadable = false;
-            return op;
+            return {std::move(op)};
         }
         const std::size_t n = old.size(), m = next.size();
         std::size_t p = 0;
@@ -395,8 +462,80 @@ private:
         op.kind = StoreOp::Kind::Splice;
         op.pos = p;
         op.remove = n - p - s;
+        if (op.remove == 0 && p == m - s)
+            return {std::move(op)};
+        if (auto byId = recordOps(old, next, p, s))
+            return std::move(*byId);
         op.items = listTexts(next, p, m - s);
-        return op;
+        return {std::move(op)};
+    }
+
+    // The records between the unchanged ends as changes by id: the ones gone, the ones changed,
+    // the new ones where they stand. None when ids repeat there or records changed places: the
+    // change then goes as a splice.
+    std::optional<StoreOps> recordOps(const Lista<T>& old, const Lista<T>& next, std::size_t p,
+                                                      std::size_t s)
+    {
+        const std::size_t n = old.size(), m = next.size();
+        std::unordered_map<std::string, std::size_t> oldAt;
+        for (std::size_t i = p; i < n - s; ++i)
+            if (!oldAt.emplace(recordId(*old[i]), i).second)
+                return std::nullopt;
+        std::vector<std::string> nextIds;
+        std::unordered_map<std::string, std::size_t> nextAt;
+        std::size_t lastOld = p;
+        for (std::size_t j = p; j < m - s; ++j) {
+            nextIds.push_back(recordId(*next[j]));
+            if (!nextAt.emplace(nextIds.back(), j).second)
+                return std::nullopt;
+            const auto it = oldAt.find(nextIds.back());
+            if (it != oldAt.end()) {
+                if (it->second < lastOld)
+                    return std::nullopt;
+                lastOld = it->second;
+            }
+        }
+        StoreOps ops;
+        // Gone first, from the end, so that each one's place is still where the program saw it.
+        for (std::size_t i = n - s; i-- > p;) {
+            const std::string id = recordId(*old[i]);
+            if (nextAt.count(id))
+                continue;
+            StoreOp op;
+            op.kind = StoreOp::Kind::Remove;
+            op.key = m_key;
+            op.id = id;
+            op.hint = i;
+            ops.push_back(std::move(op));
+        }
+        for (std::size_t j = p; j < m - s; ++j) {
+            const std::string& id = nextIds[j - p];
+            const auto was = oldAt.find(id);
+            if (was != oldAt.end()) {
+                if (old[was->second] != next[j])
+                    ops.push_back(putOp(m_key, *old[was->second], *next[j], j));
+                continue;
+            }
+            StoreOp op;
+            op.kind = StoreOp::Kind::Add;
+            op.key = m_key;
+            op.text = storedText(*next[j]);
+            op.hint = j;
+            // Before the next record that was already there; first or last when there is none.
+            std::size_t k = j + 1;
+            while (k < m - s && !oldAt.count(nextIds[k - p]))
+                ++k;
+            if (j == 0) {
+                op.at = StoreOp::At::Front;
+            } else if (k < m) {
+                op.at = StoreOp::At::Before;
+                op.anchor = k < m - s ? nextIds[k - p] : recordId(*next[k]);
+            } else {
+                op.at = StoreOp::At::Back;
+            }
+            ops.push_back(std::move(op));
+        }
+        return ops;
     }
 
     Store& m_store;

@@ -208,6 +208,9 @@ void Store::report(StoreDb::Applied result, const QStringList& keys)
     case StoreDb::Applied::Refused:
         emit refused(keys);
         return;
+    case StoreDb::Applied::Conflict:
+        emit conflicted(keys);
+        return;
     case StoreDb::Applied::Busy:
         emit held(keys);
         if (!m_busy) {

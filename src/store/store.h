@@ -90,6 +90,8 @@ signals:
     void busy(bool waiting);
     // A write that waits in memory for the file.
     void held(const QStringList& keys);
+    // A write made from a record another terminal changed since: nothing of it was kept.
+    void conflicted(const QStringList& keys);
 
 private:
     void report(StoreDb::Applied result, const QStringList& keys);

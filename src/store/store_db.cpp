@@ -542,11 +542,132 @@ StoreDb::Entry& StoreDb::mutableEntry(const QString& key)
     return *slot;
 }
 
+std::optional<std::string> StoreDb::itemText(const QString& key, std::size_t pos)
+{
+    const auto it = m_mirror.find(key);
+    if (it == m_mirror.end() || !it->second->list || pos >= it->second->sizes.size())
+        return std::nullopt;
+    const Entry* e = it->second.get();
+    if (e->cold && e->edits.empty() && pos < e->seqs.size()) {
+        sqlite3* h = handle();
+        sqlite3_stmt* st = nullptr;
+        if (!h || sqlite3_prepare_v2(h, "SELECT value FROM items WHERE key = ? AND seq = ?", -1, &st, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(st, 1, k.constData(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, e->seqs[pos]);
+        std::optional<std::string> out;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, 0));
+            out = std::string(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    if (e->cold) {
+        Entry& m = mutableEntry(key);
+        if (!warm(m, key))
+            return std::nullopt;
+        e = &m;
+    }
+    return e->items[pos];
+}
+
+std::optional<std::size_t> StoreDb::findRecord(const QString& key, const std::string& id, std::size_t hint)
+{
+    const char* field = idField(key);
+    if (const auto t = itemText(key, hint); t && idOfText(*t, field) == id)
+        return hint;
+    std::optional<std::size_t> found;
+    std::size_t i = 0;
+    eachItem(key, [&](std::string_view t) {
+        if (idOfText(t, field) == id) {
+            found = i;
+            return false;
+        }
+        ++i;
+        return true;
+    });
+    return found;
+}
+
+bool StoreDb::toSplice(StoreOp& op)
+{
+    const auto it = m_mirror.find(op.key);
+    const std::size_t n = it != m_mirror.end() && it->second->list ? it->second->sizes.size() : 0;
+    auto place = [&]() -> std::size_t {
+        if (op.at == StoreOp::At::Front)
+            return 0;
+        if (op.at == StoreOp::At::Before && n > 0)
+            if (const auto a = findRecord(op.key, op.anchor, op.hint))
+                return *a;
+        return n;
+    };
+    std::optional<std::size_t> at;
+    if (op.kind != StoreOp::Kind::Add && n > 0) {
+        at = findRecord(op.key, op.id, op.hint);
+        // A record whose id does not read back the same way is where this program last saw it.
+        if (!at && op.hint < n && !op.strict)
+            at = op.hint;
+    }
+    std::string text;
+    switch (op.kind) {
+    case StoreOp::Kind::Add:
+        op.pos = place();
+        op.remove = 0;
+        text = std::move(op.text);
+        break;
+    case StoreOp::Kind::Remove:
+        if (op.strict && !at)
+            return false;
+        op.pos = at.value_or(n);
+        op.remove = at ? 1 : 0;
+        break;
+    default: {
+        if (!at) {
+            if (op.strict)
+                return false;
+            op.pos = place();
+            op.remove = 0;
+            text = std::move(op.text);
+            break;
+        }
+        op.pos = *at;
+        op.remove = 1;
+        if (op.strict || !op.fields.empty()) {
+            const auto current = itemText(op.key, *at);
+            if (current && *current != op.base) {
+                if (op.strict)
+                    return false;
+                text = carryOnto(*current, op);
+                break;
+            }
+        }
+        text = std::move(op.text);
+        break;
+    }
+    }
+    op.items.clear();
+    if (op.kind != StoreOp::Kind::Remove)
+        op.items.push_back(std::move(text));
+    op.kind = StoreOp::Kind::Splice;
+    return true;
+}
+
 StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
 {
+    // A strict change of a record that moved on refuses the whole write before anything changes.
+    for (const auto& op : ops)
+        if (op.strict && op.isRecord()) {
+            StoreOp probe = op;
+            if (!toSplice(probe))
+                return Applied::Conflict;
+        }
     // The mirror always takes the change; the file takes it only when it fits and SQLite agrees.
     std::vector<Pending> work;
     for (auto& op : ops) {
+        if (op.isRecord())
+            toSplice(op);
         if (op.kind == StoreOp::Kind::Splice && op.remove == 0 && op.items.empty()) {
             // Changes nothing, and must not turn a text the program could not read into a list;
             // on a key that waits, it asks for what waits to be written.
@@ -555,13 +676,14 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
                 work.push_back({op.key, false, {}});
             continue;
         }
-        // A second op on a key in the same batch rewrites that key whole: row edits of the two
-        // ops cannot be replayed in a fixed order of deletions and insertions.
+        // Several splices of one key in a write gather their rows: each row keeps its last text
+        // (or its deletion), and new rows take numbers no row has. Anything else on a key the
+        // write already changed rewrites that key whole.
         auto same = std::find_if(work.begin(), work.end(), [&op](const Pending& w) { return w.key == op.key; });
         if (same == work.end()) {
             work.push_back({op.key, false, {}});
             same = work.end() - 1;
-        } else {
+        } else if (op.kind != StoreOp::Kind::Splice) {
             same->full = true;
         }
         Pending& p = *same;
@@ -592,6 +714,9 @@ StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
             continue;
         }
         case StoreOp::Kind::Splice:
+        case StoreOp::Kind::Add: // made into splices above
+        case StoreOp::Kind::Put:
+        case StoreOp::Kind::Remove:
             break;
         }
         if (!isList) {

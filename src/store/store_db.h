@@ -45,6 +45,8 @@ public:
         Ok,
         Refused, // will not fit: capacity, full disk, I/O error
         Busy,    // another program holds the file: the change waits in memory and is retried
+        Conflict, // a change made from a record that is no longer what it was made from: nothing
+                  // of the write is kept
     };
 
     // One edit of a list's elements: `remove` elements at `pos` replaced by `items`.
@@ -176,6 +178,14 @@ private:
     bool fits(const std::vector<Pending>& work, std::uint64_t& total, std::map<QString, std::size_t>& sizes) const;
     bool exec(const QString& sql);
     sqlite3* handle() const;
+    // The text of a list's element at pos: from memory, or the file's row for a cold list.
+    std::optional<std::string> itemText(const QString& key, std::size_t pos);
+    // Where the record with this id is in a list: at the hint when it is there, else the first
+    // one with that id.
+    std::optional<std::size_t> findRecord(const QString& key, const std::string& id, std::size_t hint);
+    // A record change as the splice of the list it is now; false when it is a strict change of a
+    // record that moved on.
+    bool toSplice(StoreOp& op);
     // Brings a cold list's texts into memory (the file's rows, then its edits).
     bool warm(Entry& e, const QString& key);
     // After a write: a list the file now holds exactly needs no texts in memory.

@@ -164,20 +164,34 @@ private slots:
             Lista<Venta> l = ventas.value();
             for (int i = 1; i <= 5; ++i) {
                 l.insert(l.begin(), venta(i, i * 1.5));
-                const StoreOp op = ventas.change(l);
-                QCOMPARE(op.kind, StoreOp::Kind::Splice);
-                QCOMPARE(op.pos, 0u);
-                QCOMPARE(op.remove, 0u);
-                QCOMPARE(op.items.size(), 1u);
-                s.write({op});
+                const StoreOps ops = ventas.change(l);
+                QCOMPARE(ops.size(), 1u);
+                QCOMPARE(ops[0].kind, StoreOp::Kind::Add);
+                QCOMPARE(ops[0].at, StoreOp::At::Front);
+                QCOMPARE(ops[0].text, storedText(*l.front()));
+                s.write(ops);
             }
-            // Replacing one record in the middle rewrites that record only.
+            // Changing one record in the middle names that record, with the text it was made from.
+            const std::string before = storedText(*l[2]);
+            l[2] = venta(3, 9.9);
+            StoreOps ops = ventas.change(l);
+            QCOMPARE(ops.size(), 1u);
+            QCOMPARE(ops[0].kind, StoreOp::Kind::Put);
+            QCOMPARE(ops[0].id, std::string("3"));
+            QCOMPARE(ops[0].base, before);
+            QCOMPARE(ops[0].text, storedText(*l[2]));
+            QCOMPARE(ops[0].hint, 2u);
+            s.write(ops);
+            // Another record in its place: the old one goes, the new one comes before its neighbour.
             l[2] = venta(33, 3.3);
-            const StoreOp op = ventas.change(l);
-            QCOMPARE(op.pos, 2u);
-            QCOMPARE(op.remove, 1u);
-            QCOMPARE(op.items.size(), 1u);
-            s.write({op});
+            ops = ventas.change(l);
+            QCOMPARE(ops.size(), 2u);
+            QCOMPARE(ops[0].kind, StoreOp::Kind::Remove);
+            QCOMPARE(ops[0].id, std::string("3"));
+            QCOMPARE(ops[1].kind, StoreOp::Kind::Add);
+            QCOMPARE(ops[1].at, StoreOp::At::Before);
+            QCOMPARE(ops[1].anchor, std::string("2"));
+            s.write(ops);
             expected = l;
             QCOMPARE(*s.text(QStringLiteral("kelu_ventas")), wholeText(expected));
         }
@@ -225,12 +239,17 @@ private slots:
             if (refusedBefore)
                 ventas.resync();
             const Lista<Venta> before = ventas.value();
-            const StoreOp op = ventas.prepend(nueva);
-            QCOMPARE(op.kind, wholeList ? StoreOp::Kind::List : StoreOp::Kind::Splice);
-            QCOMPARE(op.pos, 0u);
-            QCOMPARE(op.remove, 0u);
-            QCOMPARE(op.items.size(), static_cast<std::size_t>(itemsWritten));
-            QCOMPARE(op.items.front(), storedText(*nueva));
+            const StoreOps ops = ventas.prepend(nueva);
+            QCOMPARE(ops.size(), 1u);
+            const StoreOp& op = ops[0];
+            QCOMPARE(op.kind, wholeList ? StoreOp::Kind::List : StoreOp::Kind::Add);
+            if (wholeList) {
+                QCOMPARE(op.items.size(), static_cast<std::size_t>(itemsWritten));
+                QCOMPARE(op.items.front(), storedText(*nueva));
+            } else {
+                QCOMPARE(op.at, StoreOp::At::Front);
+                QCOMPARE(op.text, storedText(*nueva));
+            }
             // The records already there are the very same objects, after the new one.
             QCOMPARE(ventas.value().size(), before.size() + 1);
             QCOMPARE(ventas.value().front(), nueva);

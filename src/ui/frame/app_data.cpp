@@ -125,7 +125,8 @@ void AppData::watchStore()
             inWrite.insert(op.key);
         auto add = [this, &ops, &inWrite](auto& cell) {
             if (m_behind.contains(cell.key()) && !inWrite.contains(cell.key()))
-                ops.push_back(cell.resyncOp());
+                for (auto& op : cell.resyncOp())
+                    ops.push_back(std::move(op));
         };
         eachList(add);
         m_behind.clear();
@@ -269,48 +270,48 @@ void AppData::updateBcv(double rate)
 
 void AppData::commitVenta(Lista<Ingrediente> nextIngs, Lista<Venta> nextVentas)
 {
-    m_store.write({ings.change(std::move(nextIngs)), ventas.change(std::move(nextVentas))});
+    m_store.write(joinOps(ings.change(std::move(nextIngs)), ventas.change(std::move(nextVentas))));
 }
 
 void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
 {
-    m_store.write({ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))});
+    m_store.write(joinOps(ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))));
 }
 
 void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas, Hecho done)
 {
-    m_store.write({ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))}, std::move(done));
+    m_store.write(joinOps(ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))), std::move(done));
 }
 
 void AppData::commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs, Hecho done)
 {
-    m_store.write({ings.change(std::move(nextIngs)), ventas.prepend(std::move(venta))}, std::move(done));
+    m_store.write(joinOps(ings.change(std::move(nextIngs)), ventas.prepend(std::move(venta))), std::move(done));
 }
 
 void AppData::commitDevolucion(Ptr<Devolucion> devolucion, Lista<Mesa> nextMesas, Hecho done)
 {
-    m_store.write({devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))},
+    m_store.write(joinOps(devoluciones.prepend(std::move(devolucion)), mesas.change(std::move(nextMesas))),
                   std::move(done));
 }
 
 void AppData::commitPlato(Lista<Ingrediente> nextIngs, Lista<Plato> nextPlatos)
 {
-    m_store.write({ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))});
+    m_store.write(joinOps(ings.change(std::move(nextIngs)), platos.change(std::move(nextPlatos))));
 }
 
 void AppData::commitCompra(Lista<Ingrediente> nextIngs, Lista<Compra> nextCompras, Hecho done)
 {
-    m_store.write({ings.change(std::move(nextIngs)), compras.change(std::move(nextCompras))}, std::move(done));
+    m_store.write(joinOps(ings.change(std::move(nextIngs)), compras.change(std::move(nextCompras))), std::move(done));
 }
 
 void AppData::commitGasto(Lista<Compra> nextCompras, Hecho done)
 {
-    m_store.write({compras.change(std::move(nextCompras))}, std::move(done));
+    m_store.write(joinOps(compras.change(std::move(nextCompras))), std::move(done));
 }
 
 void AppData::commitCierre(Lista<CierreGuardado> nextCierres, Hecho done)
 {
-    m_store.write({cierres.change(std::move(nextCierres))}, std::move(done));
+    m_store.write(joinOps(cierres.change(std::move(nextCierres))), std::move(done));
 }
 
 void AppData::reintentar(const QStringList& keys, Hecho done)
@@ -323,7 +324,8 @@ void AppData::reintentar(const QStringList& keys, Hecho done)
         if (!keys.contains(cell.key()))
             return;
         if (m_behind.remove(cell.key())) {
-            ops.push_back(cell.resyncOp());
+            for (auto& op : cell.resyncOp())
+                ops.push_back(std::move(op));
             return;
         }
         StoreOp op;

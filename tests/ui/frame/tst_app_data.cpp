@@ -208,7 +208,7 @@ private slots:
             if (way == 0 && !table)
                 data.commitVenta(ings, whole);
             else if (way == 0)
-                s.write({data.ventas.change(whole), data.mesas.change(mesas)});
+                s.write(joinOps(data.ventas.change(whole), data.mesas.change(mesas)));
             else if (!table)
                 data.commitNuevaVenta(nueva, ings);
             else
