@@ -6,6 +6,7 @@
 #include "ui/admin/admin.h"
 #include "ui/admin/cierres.h"
 #include "ui/admin/cierres_view.h"
+#include "ui/admin/datos_card.h"
 #include "ui/admin/impresoras_card.h"
 #include "ui/admin/logo.h"
 #include "ui/frame/app.h"
@@ -156,6 +157,26 @@ void admin(const Context& c)
         if (auto* card = c.app.findChild<QWidget*>(QStringLiteral("diaNegocioCard")))
             scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
     c.save(&c.window, QStringLiteral("admin-dia-negocio"));
+
+    // Where the data lives: this machine, then the shared server chosen and tried while its name
+    // is not found (nothing is saved), then a connection typed with its password.
+    if (auto* card = c.app.findChild<DatosCard*>(QStringLiteral("datosCard"))) {
+        if (auto* scroll = c.app.findChild<QScrollArea*>(QStringLiteral("screenScroll")))
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+        c.save(&c.window, QStringLiteral("admin-datos-equipo"));
+        c.app.findChild<QPushButton*>(QStringLiteral("servidorButton"))->click();
+        auto* conexion = c.app.findChild<QLineEdit*>(QStringLiteral("conexionEdit"));
+        QTest::keyClicks(conexion, QStringLiteral("host=servidor.invalid dbname=kelu user=kelu"));
+        c.app.findChild<QPushButton*>(QStringLiteral("probarButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->state().probando(), 15000);
+        settle();
+        c.save(&c.window, QStringLiteral("admin-datos"));
+        conexion->selectAll();
+        QTest::keyClicks(conexion, QStringLiteral("postgresql://kelu:clave@192.168.1.10/kelu"));
+        settle();
+        c.save(&c.window, QStringLiteral("admin-datos-contrasena"));
+        c.app.findChild<QPushButton*>(QStringLiteral("soloEquipoButton"))->click();
+    }
 
     // The reset's confirmation, at the bottom of the screen.
     if (auto* borrar = c.app.findChild<QPushButton*>(QStringLiteral("borrarDatosButton")))

@@ -5,6 +5,7 @@
 #include "cargos.h"
 #include "cierre_view.h"
 #include "cierres_view.h"
+#include "datos_card.h"
 #include "dia_negocio_card.h"
 #include "impresoras_card.h"
 #include "model/clock.h"
@@ -82,6 +83,7 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     box->addWidget(section(QStringLiteral("Datos del recibo"), new PerfilCard(m_app, m_narrow, this)));
     box->addWidget(section(QStringLiteral("Impresoras"), impresoras()));
     box->addWidget(section(QStringLiteral("Copia de seguridad"), respaldo()));
+    box->addWidget(section(QStringLiteral("Datos compartidos"), new DatosCard(datosIniPath(), m_narrow, this)));
     box->addWidget(section(QStringLiteral("Datos del negocio"), new BorrarCard(m_app, this)));
     box->addStretch();
 

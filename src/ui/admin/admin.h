@@ -17,7 +17,8 @@ class CierreDialog;
 class CierresCard;
 
 // The owner's page: security, tables, the day's closing, charges, packaging, the rate, the
-// receipt's business data, the printers, backups and the data reset. Every edit is stored at once.
+// receipt's business data, the printers, backups, where this terminal's data lives and the data
+// reset. Every edit is stored at once, except where the data lives: kelu.ini, for the next start.
 class Admin : public QWidget
 {
     Q_OBJECT

@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"SEGURIDAD · CLAVE DE ACCESO", "MESAS DEL LOCAL", "DÍA DEL NEGOCIO",
                                       "CIERRE DEL DÍA", "CIERRES ANTERIORES", "IMPUESTOS Y CARGOS",
                                       "EMPAQUE PARA LLEVAR", "TASA DE CAMBIO", "DATOS DEL RECIBO", "IMPRESORAS",
-                                      "COPIA DE SEGURIDAD", "DATOS DEL NEGOCIO"}));
+                                      "COPIA DE SEGURIDAD", "DATOS COMPARTIDOS", "DATOS DEL NEGOCIO"}));
         QVERIFY(f->find<QLabel>(QStringLiteral("seguridadLabel"))->text().contains(QStringLiteral("<b>0735</b>")));
         QVERIFY(f->find(QStringLiteral("respaldoCard")));
     }
