@@ -1,6 +1,7 @@
 #include "store_db.h"
 
 #include "model/clock.h"
+#include "pg_link.h"
 
 #include <QDir>
 #include <QFile>
@@ -426,8 +427,137 @@ bool StoreDb::load(QSqlError* err)
     return true;
 }
 
+StoreDb::OpenState StoreDb::openServer()
+{
+    m_pg = std::make_unique<PgLink>(m_path.mid(kServerPrefix.size()));
+    PgLink::Contents c;
+    if (!m_pg->connect(&m_openError) || !m_pg->load(c, &m_openError))
+        return OpenState::Failed;
+    m_mirror.clear();
+    for (auto& row : c.keys) {
+        auto e = std::make_shared<Entry>();
+        e->list = row.list;
+        if (row.list)
+            e->setItems(std::move(c.items[row.key]));
+        else
+            e->text = std::move(row.text);
+        m_mirror.emplace(row.key, std::move(e));
+    }
+    return OpenState::Ok;
+}
+
+void StoreDb::applyToMirror(StoreOp op)
+{
+    switch (op.kind) {
+    case StoreOp::Kind::Text: {
+        auto e = std::make_shared<Entry>();
+        e->text = std::move(op.text);
+        m_mirror[op.key] = std::move(e);
+        return;
+    }
+    case StoreOp::Kind::Delete:
+        m_mirror.erase(op.key);
+        return;
+    case StoreOp::Kind::List: {
+        auto e = std::make_shared<Entry>();
+        e->list = true;
+        e->setItems(std::move(op.items));
+        m_mirror[op.key] = std::move(e);
+        return;
+    }
+    default:
+        break;
+    }
+    if (op.isRecord()) {
+        // The text is what the server stored: memory takes it as it is.
+        op.base.clear();
+        op.fields.clear();
+        op.strict = false;
+        toSplice(op);
+    }
+    const auto it = m_mirror.find(op.key);
+    if (it == m_mirror.end() || !it->second->list) {
+        auto fresh = std::make_shared<Entry>();
+        fresh->list = true;
+        m_mirror[op.key] = std::move(fresh);
+    }
+    Entry& e = mutableEntry(op.key);
+    const std::size_t pos = std::min(op.pos, e.sizes.size());
+    e.edit(pos, std::min(op.remove, e.sizes.size() - pos), op.items);
+}
+
+StoreDb::Applied StoreDb::sendUnsent()
+{
+    while (!m_unsent.empty()) {
+        auto& [uid, ops] = m_unsent.front();
+        std::vector<std::optional<std::string>> stored;
+        QString why;
+        const auto r = m_pg->write(uid, ops, &stored, &why);
+        if (r == PgLink::Result::Failed)
+            return Applied::Refused;
+        // A write refused as made from a record that moved on is dropped; the next read of the
+        // server brings memory back to what it holds.
+        m_unsent.erase(m_unsent.begin());
+    }
+    return Applied::Ok;
+}
+
+StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothing)
+{
+    // A splice names places in this terminal's list: the list goes whole, as memory makes it.
+    std::vector<StoreOp> sent;
+    for (auto& op : ops) {
+        if (op.kind == StoreOp::Kind::Splice) {
+            if (op.remove == 0 && op.items.empty())
+                continue; // changes nothing
+            const auto it = m_mirror.find(op.key);
+            std::vector<std::string> items;
+            if (it != m_mirror.end() && it->second->list)
+                items = it->second->items;
+            applyEdit(items, Edit{op.pos, op.remove, std::move(op.items)});
+            op.kind = StoreOp::Kind::List;
+            op.items = std::move(items);
+        }
+        sent.push_back(std::move(op));
+    }
+    if (sendUnsent() != Applied::Ok) {
+        if (allOrNothing || sent.empty())
+            return Applied::Refused;
+        for (const auto& op : sent)
+            applyToMirror(op);
+        m_unsent.emplace_back(QUuid::createUuid().toByteArray(QUuid::WithoutBraces), std::move(sent));
+        return Applied::Refused;
+    }
+    if (sent.empty())
+        return Applied::Ok;
+    const QByteArray uid = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    std::vector<std::optional<std::string>> stored;
+    QString why;
+    switch (m_pg->write(uid, sent, &stored, &why)) {
+    case PgLink::Result::Conflict:
+        return Applied::Conflict;
+    case PgLink::Result::Failed:
+        if (allOrNothing)
+            return Applied::Refused;
+        for (const auto& op : sent)
+            applyToMirror(op);
+        m_unsent.emplace_back(uid, std::move(sent));
+        return Applied::Refused;
+    case PgLink::Result::Ok:
+        break;
+    }
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (i < stored.size() && stored[i])
+            sent[i].text = std::move(*stored[i]);
+        applyToMirror(std::move(sent[i]));
+    }
+    return Applied::Ok;
+}
+
 StoreDb::OpenState StoreDb::open()
 {
+    if (isServerLocation(m_path))
+        return openServer();
     const QFileInfo info(m_path);
     const bool existed = info.exists();
     const OpenResult first = openAt(m_path);
@@ -468,9 +598,29 @@ QStringList StoreDb::keys() const
     return out;
 }
 
+bool StoreDb::hasPending() const
+{
+    return !m_dirty.empty() || !m_unsent.empty();
+}
+
+bool StoreDb::isDirty(const QString& key) const
+{
+    if (m_dirty.count(key))
+        return true;
+    for (const auto& [uid, ops] : m_unsent)
+        for (const auto& op : ops)
+            if (op.key == key)
+                return true;
+    return false;
+}
+
 QStringList StoreDb::pendingKeys() const
 {
     QStringList out;
+    for (const auto& [uid, ops] : m_unsent)
+        for (const auto& op : ops)
+            if (!out.contains(op.key))
+                out.append(op.key);
     for (const auto& k : m_dirty)
         out.append(k);
     return out;
@@ -527,7 +677,7 @@ StoreDb::Snapshot StoreDb::snapshot(QLatin1StringView prefix) const
 
 std::uint64_t StoreDb::diskSize() const
 {
-    if (m_path == QLatin1String(":memory:"))
+    if (m_pg || m_path == QLatin1String(":memory:"))
         return 0;
     return static_cast<std::uint64_t>(QFileInfo(m_path).size() + QFileInfo(m_path + QStringLiteral("-wal")).size());
 }
@@ -656,6 +806,8 @@ bool StoreDb::toSplice(StoreOp& op)
 
 StoreDb::Applied StoreDb::apply(std::vector<StoreOp> ops)
 {
+    if (m_pg)
+        return applyServer(std::move(ops), false);
     // A strict change of a record that moved on refuses the whole write before anything changes.
     for (const auto& op : ops)
         if (op.strict && op.isRecord()) {
@@ -818,6 +970,8 @@ StoreDb::Applied StoreDb::applyAll(std::vector<StoreOp> ops)
                 m_rowsBehind.erase(b.key);
         }
     };
+    if (m_pg)
+        return applyServer(std::move(ops), true);
     Applied result = Applied::Refused;
     try {
         result = apply(std::move(ops));
@@ -832,6 +986,8 @@ StoreDb::Applied StoreDb::applyAll(std::vector<StoreOp> ops)
 
 StoreDb::Applied StoreDb::retryPending()
 {
+    if (m_pg)
+        return sendUnsent();
     std::vector<Pending> work;
     for (const auto& k : m_dirty)
         work.push_back({k, false, {}});

@@ -19,6 +19,20 @@ struct sqlite3;
 
 namespace kelu {
 
+class PgLink;
+
+// Where a store lives: a SQLite file's path, or a shared PostgreSQL database named by a libpq
+// connection string (without a password) behind this prefix.
+inline constexpr QLatin1StringView kServerPrefix{"kelu-pg:"};
+inline QString serverLocation(const QString& conninfo)
+{
+    return kServerPrefix + conninfo;
+}
+inline bool isServerLocation(const QString& where)
+{
+    return where.startsWith(kServerPrefix);
+}
+
 // The physical store: one SQLite file, mirrored in memory. Use from one thread only.
 // Long lists are mirrored by their element sizes and row order only; their texts are read from
 // the file when asked for.
@@ -123,7 +137,7 @@ public:
     // Writes the keys that wait in memory; Ok when nothing waits any more. An op that changes
     // nothing, on a key that waits, writes what waits for that key.
     Applied retryPending();
-    bool hasPending() const { return !m_dirty.empty(); }
+    bool hasPending() const;
     QStringList pendingKeys() const;
     // After a job failed half-way: the key is written whole next time.
     void markPending(const QString& key)
@@ -147,7 +161,7 @@ public:
     bool eachItem(const QString& key, const std::function<bool(std::string_view)>& fn) const;
     std::uint64_t storedSize() const { return m_storedTotal; }
     std::uint64_t capacity() const { return m_capacity; }
-    bool isDirty(const QString& key) const { return m_dirty.count(key) > 0; }
+    bool isDirty(const QString& key) const;
     // Bytes the store takes on disk now: the file and its write-ahead log.
     std::uint64_t diskSize() const;
 
@@ -186,6 +200,11 @@ private:
     // A record change as the splice of the list it is now; false when it is a strict change of a
     // record that moved on.
     bool toSplice(StoreOp& op);
+    // The shared database: the server takes the write first, memory follows what it stored.
+    OpenState openServer();
+    Applied applyServer(std::vector<StoreOp> ops, bool allOrNothing);
+    Applied sendUnsent();
+    void applyToMirror(StoreOp op);
     // Brings a cold list's texts into memory (the file's rows, then its edits).
     bool warm(Entry& e, const QString& key);
     // After a write: a list the file now holds exactly needs no texts in memory.
@@ -204,6 +223,9 @@ private:
     bool m_waiting = false; // another program held the file at the last write
     QString m_movedTo;
     QString m_openError;
+    std::unique_ptr<PgLink> m_pg;
+    // Writes the server has not confirmed, in order, each under its own id: sent again as they are.
+    std::vector<std::pair<QByteArray, std::vector<StoreOp>>> m_unsent;
 };
 
 } // namespace kelu
