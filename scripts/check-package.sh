@@ -27,6 +27,10 @@ dpkg-deb -I "$deb" | grep -qE '^ *(preinst|postinst|prerm|postrm|conffiles) ' &&
 root=$(mktemp -d /tmp/kelu-deb.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root/x"
+# PostgreSQL's client library, from the moment the program calls it (the linker drops it until then).
+if readelf -d "$root/x/usr/bin/kelu" | grep -q 'NEEDED.*\[libpq\.so'; then
+    grep -qE "(^|, )libpq5( |,|$)" <<<"$depends" || fail "Depends lacks libpq5: $depends"
+fi
 desktop-file-validate "$root/x/usr/share/applications/kelu.desktop" || fail "the menu entry is not valid"
 grep -qx 'Exec=/usr/bin/kelu' "$root/x/usr/share/applications/kelu.desktop" || fail "the entry does not start /usr/bin/kelu"
 grep -qx 'Icon=kelu' "$root/x/usr/share/applications/kelu.desktop" || fail "the entry does not name the icon"

@@ -12,6 +12,8 @@ PACKAGES=(
   poppler-utils
   libxlsxwriter-dev python3-openpyxl locales
   cups printer-driver-cups-pdf
+  # libpq for the shared store; the server programs for the tests' own throw-away clusters.
+  postgresql libpq-dev
   dpkg-dev desktop-file-utils
 )
 missing=()

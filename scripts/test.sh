@@ -92,6 +92,86 @@ else
     echo "No CUPS PDF queue ($CUPS_WHY): the system printer test skips."
     stop_cups
 fi
+
+# A PostgreSQL cluster of this run's own for the shared-store tests: data, socket and log in a
+# temporary folder, on a free loopback port; the system's cluster (if any) is left alone. The
+# server refuses to run as root, so as root it runs as the postgres user. Each test makes a database
+# of its own in it; tests that must kill a server start private ones under PG_DIR/scratch.
+PG_DIR=""
+PG_BIN=""
+PG_WHY=""
+as_pg() {
+    if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
+}
+stop_pg() {
+    [ -n "$PG_DIR" ] || return 0
+    local pidfile pid i
+    for pidfile in "$PG_DIR"/scratch/*/data/postmaster.pid "$PG_DIR"/data/postmaster.pid; do
+        [ -f "$pidfile" ] || continue
+        pid=$(head -n 1 "$pidfile")
+        as_pg "$PG_BIN/pg_ctl" -D "$(dirname "$pidfile")" -m fast -w -t 30 stop >/dev/null 2>&1 || true
+        # Until the server's own process has ended, not only its pid file.
+        for i in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    done
+    rm -rf "$PG_DIR"
+    PG_DIR=""
+}
+stop_all() { stop_pg; stop_cups; }
+trap stop_all EXIT
+find_pg_bin() {
+    local d
+    # Debian keeps the server programs in a folder per major version; pg_config may name only the client's.
+    for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -t/ -k5 -n -r) "$(pg_config --bindir 2>/dev/null)"; do
+        [ -x "$d/initdb" ] && [ -x "$d/pg_ctl" ] && [ -x "$d/postgres" ] && { echo "$d"; return 0; }
+    done
+    return 1
+}
+free_port() {
+    local port i
+    for i in $(seq 1 200); do
+        port=$((20000 + RANDOM % 20000))
+        # Nothing answers there: taken as free.
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return 0; }
+    done
+    return 1
+}
+start_pg() {
+    PG_BIN=$(find_pg_bin) || { PG_WHY="server programs not found"; return 1; }
+    if [ "$(id -u)" -eq 0 ] && ! id postgres >/dev/null 2>&1; then PG_WHY="no postgres user to run the server as"; return 1; fi
+    PG_DIR=$(mktemp -d /tmp/kelu-pg.XXXXXX) || { PG_WHY="no temporary folder"; return 1; }
+    mkdir -p "$PG_DIR"/{data,sock,scratch}
+    [ "$(id -u)" -eq 0 ] && chown -R postgres: "$PG_DIR"
+    local port
+    port=$(free_port) || { PG_WHY="no free port"; return 1; }
+    # Trust only on the socket, whose folder is the running user's alone; over TCP a password is
+    # needed, and the postgres user has none.
+    as_pg "$PG_BIN/initdb" -D "$PG_DIR/data" -U postgres -E UTF8 --locale=C --auth-local=trust \
+        --auth-host=scram-sha-256 --no-sync >"$PG_DIR/initdb.log" 2>&1 ||
+        { PG_WHY="initdb failed: $(tail -n 5 "$PG_DIR/initdb.log")"; return 1; }
+    cat >>"$PG_DIR/data/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+port = $port
+unix_socket_directories = '$PG_DIR/sock'
+max_connections = 200
+CONF
+    as_pg "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w -t 30 start >/dev/null 2>&1 ||
+        { PG_WHY="the server did not start: $(tail -n 5 "$PG_DIR/server.log" 2>/dev/null)"; return 1; }
+    local i
+    for i in $(seq 1 60); do
+        "$PG_BIN/pg_isready" -q -h "$PG_DIR/sock" -p "$port" && break
+        sleep 0.5
+    done
+    "$PG_BIN/pg_isready" -q -h "$PG_DIR/sock" -p "$port" ||
+        { PG_WHY="the server does not answer: $(tail -n 5 "$PG_DIR/server.log")"; return 1; }
+    export KELU_TEST_PG="host=$PG_DIR/sock port=$port user=postgres dbname=postgres"
+    export KELU_TEST_PG_BIN="$PG_BIN" KELU_TEST_PG_SCRATCH="$PG_DIR/scratch"
+}
+if start_pg; then
+    echo "PostgreSQL test cluster ready: $KELU_TEST_PG"
+else
+    echo "PostgreSQL: $PG_WHY; the shared-store tests will skip."
+    stop_pg
+fi
 ctest --test-dir build --output-on-failure -j2
 # The Debian package, made from the build above and checked: contents, control file, menu entry,
 # install and removal in a dpkg root of its own.
