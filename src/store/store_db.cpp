@@ -506,17 +506,25 @@ StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothin
 {
     // A splice names places in this terminal's list: the list goes whole, as memory makes it.
     std::vector<StoreOp> sent;
+    std::map<QString, std::vector<std::string>> whole; // lists this write already made whole
     for (auto& op : ops) {
         if (op.kind == StoreOp::Kind::Splice) {
             if (op.remove == 0 && op.items.empty())
                 continue; // changes nothing
-            const auto it = m_mirror.find(op.key);
-            std::vector<std::string> items;
-            if (it != m_mirror.end() && it->second->list)
-                items = it->second->items;
-            applyEdit(items, Edit{op.pos, op.remove, std::move(op.items)});
+            auto made = whole.find(op.key);
+            if (made == whole.end()) {
+                const auto it = m_mirror.find(op.key);
+                made = whole.emplace(op.key, it != m_mirror.end() && it->second->list ? it->second->items
+                                                                                       : std::vector<std::string>())
+                           .first;
+            }
+            applyEdit(made->second, Edit{op.pos, op.remove, std::move(op.items)});
             op.kind = StoreOp::Kind::List;
-            op.items = std::move(items);
+            op.items = made->second;
+        } else if (op.kind == StoreOp::Kind::List) {
+            whole[op.key] = op.items;
+        } else if (!op.isRecord()) {
+            whole.erase(op.key);
         }
         sent.push_back(std::move(op));
     }

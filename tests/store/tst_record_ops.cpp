@@ -2,6 +2,7 @@
 #include "model/records/mesa.h"
 #include "store/persist.h"
 #include "store/store.h"
+#include "engines.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,9 +64,13 @@ class TstRecordOps : public QObject
     Q_OBJECT
     QTemporaryDir m_tmp;
     int m_n = 0;
-    QString freshPath() { return m_tmp.filePath(QStringLiteral("r%1.db").arg(++m_n)); }
+    Engines m_engines;
+    QString freshFile() { return m_tmp.filePath(QStringLiteral("r%1.db").arg(++m_n)); }
 
 private slots:
+    void initTestCase_data() { Engines::rows(); }
+    void cleanup() { m_engines.clear(); }
+
     // A change names its record by id: it lands on that record wherever it now is, and the list's
     // stored text stays the whole array.
     void changesFindTheirRecord_data()
@@ -116,7 +121,7 @@ private slots:
         QFETCH(int, at);
         QFETCH(int, hint);
         QFETCH(QString, expected);
-        const QString path = freshPath();
+        FRESH_STORE(path);
         const QByteArray k = key.toLatin1();
         {
             Store s(path);
@@ -190,7 +195,8 @@ private slots:
 
         // Through the store: the record is found changed, so the fields travel; with its base
         // unchanged the whole text goes as it is.
-        Store s(freshPath());
+        FRESH_STORE(path);
+        Store s(path);
         QVERIFY(writeAndWait(s, {listOp("kelu_ings", {current.toStdString()})}));
         op.id = idOfText(current.toStdString(), "id");
         op.base = R"({"id":"other"})";
@@ -206,7 +212,8 @@ private slots:
     // a refusal for room.
     void strictChangeOfAMovedRecordRefusesTheWrite()
     {
-        Store s(freshPath());
+        FRESH_STORE(path);
+        Store s(path);
         const std::string mesa = R"({"id":1,"state":"ocupada","cuenta":[{"id":1,"price":5,"qty":2}]})";
         QVERIFY(writeAndWait(s, {listOp("kelu_mesas", {mesa}), listOp("kelu_ventas", {})}));
         QSignalSpy conflicted(&s, &Store::conflicted);
@@ -236,7 +243,7 @@ private slots:
     // as a move; the stored text is what writing the whole list would store, byte for byte.
     void saleNamesOnlyTheIngredientsItUsed()
     {
-        const QString path = freshPath();
+        FRESH_STORE(path);
         Lista<Ingrediente> next;
         {
             Store s(path);
@@ -284,7 +291,8 @@ private slots:
     // Two terminals add to one table: each change moves the account by its own lines.
     void tableLinesFromTwoChangesBothStay()
     {
-        Store s(freshPath());
+        FRESH_STORE(path);
+        Store s(path);
         PersistList<Mesa> mesas(s, QStringLiteral("kelu_mesas"));
         Mesa m;
         m.id = 1;

@@ -1,4 +1,5 @@
 #include "store/store.h"
+#include "engines.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +42,20 @@ class TstStore : public QObject
     Q_OBJECT
     QTemporaryDir m_tmp;
     int m_n = 0;
-    QString freshPath() { return m_tmp.filePath(QStringLiteral("s%1.db").arg(++m_n)); }
+    Engines m_engines;
+    QString freshFile() { return m_tmp.filePath(QStringLiteral("s%1.db").arg(++m_n)); }
+    QString freshPath() { return freshFile(); }
+    // Another fresh store in the same place as the test's first.
+    QString another()
+    {
+        QString why;
+        return m_engines.fresh(freshFile(), &why);
+    }
 
 private slots:
+    void initTestCase_data() { Engines::rows(); }
+    void cleanup() { m_engines.clear(); }
+
     void getFallsBack_data()
     {
         QTest::addColumn<QString>("stored"); // "<absent>" for none
@@ -57,9 +69,10 @@ private slots:
     }
     void getFallsBack()
     {
+        FRESH_STORE(where_);
         QFETCH(QString, stored);
         QFETCH(bool, fallback);
-        Store s(freshPath());
+        Store s(where_);
         if (stored != QLatin1String("<absent>"))
             s.setText(QStringLiteral("kelu_x"), stored.toStdString());
         const Json got = s.get(QStringLiteral("kelu_x"), Json::array());
@@ -71,7 +84,8 @@ private slots:
 
     void valuesPersistAcrossRuns()
     {
-        const QString path = freshPath();
+        FRESH_STORE(where_);
+        const QString path = where_;
         {
             Store s(path);
             s.set(QStringLiteral("kelu_theme"), "light");
@@ -94,7 +108,8 @@ private slots:
     // Whatever splices are made, the stored text is the whole array, also after reopening.
     void listSplicesKeepWholeText()
     {
-        const QString path = freshPath();
+        FRESH_STORE(where_);
+        const QString path = where_;
         const char* k = "kelu_ventas";
         {
             Store s(path);
@@ -120,6 +135,7 @@ private slots:
 
     void writtenAndRefusedAreReported()
     {
+        FILE_ONLY();
         Store s(freshPath(), 40);
         QSignalSpy written(&s, &Store::written);
         QSignalSpy refused(&s, &Store::refused);
@@ -134,6 +150,7 @@ private slots:
     // Over capacity the file keeps the old text whole; the refused text stays for the backup.
     void refusedWriteKeepsOldText()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         {
             Store s(path, 64);
@@ -164,6 +181,7 @@ private slots:
     // those rows once there is room, never whole: the rows the file has stay as they are.
     void waitingRowsAreWrittenAsRows()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         const QString key = QStringLiteral("kelu_ventas");
         std::vector<std::string> model;
@@ -226,6 +244,7 @@ private slots:
     // changes nothing of a key left behind does not make it so; the change that fits does.
     void writeAnswersWhetherOnDisk()
     {
+        FILE_ONLY();
         Store s(freshPath(), 64);
         QList<bool> answers;
         auto answer = [&answers](bool ok) { answers.append(ok); };
@@ -242,10 +261,11 @@ private slots:
     // what the ops make of the lists, worked out here independently.
     void randomBatchesReopenAsInMemory()
     {
+        FRESH_STORE(where_);
         const char* const keys[] = {"kelu_a", "kelu_b"};
         for (int round = 0; round < 6; ++round) {
             std::map<QString, std::vector<std::string>> model;
-            const QString path = freshPath();
+            const QString path = round == 0 ? where_ : another();
             {
                 QRandomGenerator g(1512 + round);
                 Store s(path);
@@ -289,7 +309,9 @@ private slots:
     // before later writes, the store opened again) still gives the list as the writes left it.
     void listsReadFromTheFileFollowEveryEdit()
     {
-        const QString path = freshPath();
+        FILE_ONLY();
+        const QString where_ = freshPath();
+        const QString path = where_;
         const QString key = QStringLiteral("kelu_ventas");
         auto joined = [](const std::vector<std::string>& items) {
             std::string text = "[";
@@ -340,6 +362,7 @@ private slots:
 
     void batchIsAllOrNothing()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         {
             Store s(path, 30);
@@ -357,6 +380,7 @@ private slots:
 
     void damagedFileIsMovedAsideNotOverwritten()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -387,6 +411,7 @@ private slots:
     }
     void openFailuresAreToldApart()
     {
+        FILE_ONLY();
         QFETCH(QString, how);
         QFETCH(int, state);
         const QString dir = m_tmp.filePath(QStringLiteral("open-%1").arg(++m_n));
@@ -464,6 +489,7 @@ private slots:
     // Another program holding the file: writes wait in memory and are retried, never refused.
     void busyFileIsRetriedNotRefused()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         Store s(path);
         s.set(QStringLiteral("kelu_a"), 0);
@@ -512,7 +538,8 @@ private slots:
     // A failing job fails alone: the thread and the writes queued behind it go on.
     void failingJobDoesNotStopTheStore()
     {
-        const QString path = freshPath();
+        FRESH_STORE(where_);
+        const QString path = where_;
         {
             Store s(path);
             s.post([](StoreDb&) { throw std::bad_alloc(); });
@@ -535,6 +562,7 @@ private slots:
     // The write-ahead log is folded back after large writes instead of growing all run long.
     void logShrinksAfterLargeWrites()
     {
+        FILE_ONLY();
         const QString path = freshPath();
         Store s(path);
         for (int round = 0; round < 3; ++round) {
@@ -550,6 +578,7 @@ private slots:
 
     void unopenableStoreStillRuns()
     {
+        FILE_ONLY();
         Store s(m_tmp.filePath(QStringLiteral("no/such/dir/kelu.db")));
         QCOMPARE(s.openState(), StoreDb::OpenState::Unavailable);
         s.set(QStringLiteral("kelu_theme"), "light");
