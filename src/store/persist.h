@@ -74,6 +74,23 @@ public:
     const QString& key() const { return m_key; }
     // The stored text was there but could not be read.
     bool unreadable() const { return m_unreadable; }
+    // Takes the stored value again (another terminal changed it); an absent or unreadable one
+    // leaves memory as it is. True when the value changed.
+    bool reload()
+    {
+        const auto t = m_store.text(m_key);
+        if (!t)
+            return false;
+        const Json j = parseJson(*t);
+        if (j.is_discarded())
+            return false;
+        auto v = JsonCodec<T>::read(j);
+        if (!v || JsonCodec<T>::text(*v) == JsonCodec<T>::text(m_value))
+            return false;
+        m_value = std::move(*v);
+        m_unreadable = false;
+        return true;
+    }
 
 private:
     void write() { m_store.setText(m_key, JsonCodec<T>::text(m_value)); }
@@ -356,6 +373,56 @@ public:
         waitRead();
         return m_value;
     }
+
+    // Takes in what another terminal changed (already in the store): the records named, by id,
+    // or the whole list read again. Records replaced here are remembered, so that a list handed
+    // back with one of them in it does not write it over the newer one.
+    void pull(const StoreDb::Pulled& p)
+    {
+        if (m_later)
+            return; // read later, as the store holds it by then
+        std::erase_if(m_superseded, [](const Ptr<T>& r) { return r.use_count() == 1; });
+        if (p.whole) {
+            ListRead<T> r;
+            m_store.withDb([&](StoreDb& db) { r = readList<T>(db, m_key); });
+            if (!r.good)
+                return;
+            m_superseded.insert(m_superseded.end(), m_value.begin(), m_value.end());
+            m_value = std::move(r.value);
+            m_synced = r.allObjects && !r.asText;
+            m_unreadable = false;
+            return;
+        }
+        auto find = [this](const std::string& id, std::size_t hint) -> std::optional<std::size_t> {
+            if (hint < m_value.size() && recordId(*m_value[hint]) == id)
+                return hint;
+            for (std::size_t i = 0; i < m_value.size(); ++i)
+                if (recordId(*m_value[i]) == id)
+                    return i;
+            return std::nullopt;
+        };
+        for (const auto& rec : p.records) {
+            const auto at = find(rec.id, 0);
+            if (rec.gone) {
+                if (at) {
+                    m_superseded.push_back(m_value[*at]);
+                    m_value.erase(m_value.begin() + static_cast<std::ptrdiff_t>(*at));
+                }
+                continue;
+            }
+            const Json j = parseJson(rec.text);
+            if (!j.is_object())
+                continue;
+            Ptr<T> fresh = share(T::fromJson(j));
+            if (at) {
+                m_superseded.push_back(std::exchange(m_value[*at], std::move(fresh)));
+                continue;
+            }
+            const auto next = rec.next.empty() ? std::nullopt : find(rec.next, 0);
+            m_value.insert(m_value.begin() + static_cast<std::ptrdiff_t>(next.value_or(m_value.size())),
+                           std::move(fresh));
+        }
+    }
     const QString& key() const { return m_key; }
 
     void set(Lista<T> next)
@@ -368,6 +435,8 @@ public:
     {
         finishRead();
         StoreOps op = diff(m_value, next);
+        if (!m_superseded.empty())
+            keepNewer(next);
         m_value = std::move(next);
         return op;
     }
@@ -401,6 +470,21 @@ private:
         bool done = false; // set on the store's thread, read after waiting for it or being told
         ListRead<T> result;
     };
+
+    // A list handed back with records other terminals have since replaced keeps the newer ones.
+    void keepNewer(Lista<T>& next) const
+    {
+        std::unordered_map<std::string, Ptr<T>> now;
+        for (auto& r : next) {
+            if (std::find(m_superseded.begin(), m_superseded.end(), r) == m_superseded.end())
+                continue;
+            if (now.empty())
+                for (const auto& c : m_value)
+                    now.emplace(recordId(*c), c);
+            if (const auto it = now.find(recordId(*r)); it != now.end())
+                r = it->second;
+        }
+    }
 
     // Reading a list that is still being read waits for it; the cell is never a const object
     // (the frame owns it), so taking it in here is sound.
@@ -512,7 +596,9 @@ private:
             const std::string& id = nextIds[j - p];
             const auto was = oldAt.find(id);
             if (was != oldAt.end()) {
-                if (old[was->second] != next[j])
+                // A record another terminal has since replaced is not this change's to write.
+                if (old[was->second] != next[j] &&
+                    std::find(m_superseded.begin(), m_superseded.end(), next[j]) == m_superseded.end())
                     ops.push_back(putOp(m_key, *old[was->second], *next[j], j));
                 continue;
             }
@@ -545,6 +631,7 @@ private:
     bool m_unreadable = false;
     bool m_storeAbsent = true;
     std::shared_ptr<Later> m_later; // while the list is still to be read
+    Lista<T> m_superseded;          // records other terminals' changes replaced, while still held
 };
 
 } // namespace kelu

@@ -98,6 +98,18 @@ QByteArray copyBytes(const std::string& s)
     return QByteArrayLiteral("\\\\x") + QByteArray(s.data(), static_cast<qsizetype>(s.size())).toHex();
 }
 
+// A text[] parameter: every element quoted, so no text can change the array's shape.
+QByteArray textArray(const QStringList& v)
+{
+    QByteArray out = "{";
+    for (int i = 0; i < v.size(); ++i) {
+        QByteArray k = v[i].toUtf8();
+        k.replace("\\", "\\\\").replace("\"", "\\\"");
+        out += (i ? ",\"" : "\"") + k + "\"";
+    }
+    return out + "}";
+}
+
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS kelu_meta(name text PRIMARY KEY, value text NOT NULL)",
     "CREATE TABLE IF NOT EXISTS kelu_kv(key text PRIMARY KEY, value bytea, list boolean NOT NULL DEFAULT false)",
@@ -202,14 +214,7 @@ bool PgLink::load(Contents& out, QString* error, const QStringList& only)
     if (!connected() && !connect(error))
         return false;
     Params keyParam;
-    QByteArray keyList = "{";
-    for (int i = 0; i < only.size(); ++i) {
-        QByteArray k = only[i].toUtf8();
-        k.replace("\\", "\\\\").replace("\"", "\\\"");
-        keyList += (i ? ",\"" : "\"") + k + "\"";
-    }
-    keyList += "}";
-    keyParam.text(keyList);
+    keyParam.text(textArray(only));
     const bool some = !only.isEmpty();
     // One snapshot for both reads.
     Res begin(m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -250,6 +255,26 @@ bool PgLink::load(Contents& out, QString* error, const QStringList& only)
         }
         into->push_back(items.value(r, 1));
     }
+    return true;
+}
+
+bool PgLink::loadRecords(const QString& key, const QStringList& ids, std::vector<Record>& out, QString* error)
+{
+    if (!connected() && !connect(error))
+        return false;
+    // Last first: each record's successor is then already in place when it is put before it.
+    Res r(m_conn,
+          "SELECT a.id, a.value, COALESCE((SELECT b.id FROM kelu_items b WHERE b.key = a.key AND "
+          "(b.ord, b.row) > (a.ord, a.row) ORDER BY b.ord, b.row LIMIT 1), '') FROM kelu_items a "
+          "WHERE a.key = $1 AND a.id = ANY($2::text[]) ORDER BY a.ord DESC, a.row DESC",
+          Params().text(key).text(textArray(ids)));
+    if (!r.ok()) {
+        if (error)
+            *error = r.message();
+        return false;
+    }
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.value(i, 0), r.value(i, 1), r.value(i, 2)});
     return true;
 }
 
@@ -425,7 +450,7 @@ PgLink::Result PgLink::runOps(const QByteArray& uid, const StoreOps& ops,
             if (!insertAt(op, id, op.text))
                 return Result::Failed;
             (*stored)[i] = op.text;
-            changed[op.key].insert(id);
+            changed[op.key].insert("+" + id); // new: the others need not look for it
             break;
         case StoreOp::Kind::Put: {
             Res cur(m_conn,

@@ -48,6 +48,14 @@ public:
     // Everything stored, or only these keys (and, for `ids` of one key, those records).
     bool load(Contents& out, QString* error, const QStringList& only = {});
 
+    // Records of one list by id as the server holds them, each with the id of the record after
+    // it (empty when it is last); an id the server no longer has is absent.
+    struct Record
+    {
+        std::string id, text, next;
+    };
+    bool loadRecords(const QString& key, const QStringList& ids, std::vector<Record>& out, QString* error);
+
     enum class Result
     {
         Ok,

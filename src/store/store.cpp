@@ -35,6 +35,41 @@ Store::Store(const QString& path, std::uint64_t capacity, QObject* parent)
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &Store::retry);
+    m_server = isServerLocation(path);
+    if (m_server && m_openState != StoreDb::OpenState::Failed) {
+        m_listen.setInterval(kListenMs);
+        connect(&m_listen, &QTimer::timeout, this, &Store::listen);
+        m_listen.start();
+    }
+}
+
+void Store::listen()
+{
+    // One look at a time; a write in progress goes first.
+    if (m_listening)
+        return;
+    m_listening = true;
+    m_worker->post([this] {
+        std::vector<StoreDb::Pulled> changes;
+        bool up = false;
+        try {
+            changes = m_db->pullElsewhere();
+            up = m_db->serverUp();
+        } catch (...) {
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, changes = std::move(changes), up] {
+                m_listening = false;
+                if (up != m_serverUp) {
+                    m_serverUp = up;
+                    emit serverReachable(up);
+                }
+                if (!changes.empty())
+                    emit changedElsewhere(changes);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 Store::~Store()
@@ -50,7 +85,7 @@ Store::~Store()
 
 QStringList Store::damagedFiles() const
 {
-    if (m_path.startsWith(QLatin1Char(':')))
+    if (m_path.startsWith(QLatin1Char(':')) || m_server)
         return {};
     const QFileInfo info(m_path);
     const QDir dir = info.absoluteDir();

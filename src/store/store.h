@@ -79,6 +79,8 @@ public:
     static QString defaultPath();
 
     static constexpr int kRetryMs = 1000;
+    static constexpr int kListenMs = 100;
+    bool isServer() const { return m_server; }
 
 signals:
     void written(const QStringList& keys);
@@ -90,6 +92,10 @@ signals:
     void busy(bool waiting);
     // A write that waits in memory for the file.
     void held(const QStringList& keys);
+    // Changes other terminals made, already in the store (the shared database only).
+    void changedElsewhere(const std::vector<StoreDb::Pulled>& changes);
+    // The shared database stopped or started answering.
+    void serverReachable(bool up);
     // A write made from a record another terminal changed since: nothing of it was kept.
     void conflicted(const QStringList& keys);
 
@@ -97,13 +103,18 @@ private:
     void report(StoreDb::Applied result, const QStringList& keys);
     void answer(StoreDb::Applied result, bool durable, std::function<void(bool)> done);
     void retry();
+    void listen();
 
     QString m_path;
     std::uint64_t m_capacity;
+    bool m_server = false;
     std::function<void(std::vector<StoreOp>&)> m_beforeWrite;
     const void* m_beforeWriteOwner = nullptr;
     std::unique_ptr<StoreDb> m_db;
     QTimer m_retry;
+    QTimer m_listen; // the shared database: other terminals' changes, and the server coming back
+    bool m_listening = false;
+    bool m_serverUp = true;
     bool m_busy = false;
     std::vector<std::function<void(bool)>> m_waitingDone; // answers owed once the file is free again
     std::unique_ptr<SerialWorker> m_worker;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDateTime>
 #include <QUuid>
 #include <QSqlDriver>
 #include <QVariant>
@@ -560,6 +561,137 @@ StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothin
         applyToMirror(std::move(sent[i]));
     }
     return Applied::Ok;
+}
+
+StoreDb::Pulled StoreDb::recordsNow(const QString& key, const std::vector<std::string>& ids)
+{
+    Pulled p{key, false, {}};
+    const char* field = idField(key);
+    for (const auto& id : ids) {
+        const auto at = findRecord(key, id, 0);
+        const auto text = at ? itemText(key, *at) : std::nullopt;
+        if (!text) {
+            p.records.push_back({true, id, {}, {}});
+            continue;
+        }
+        const auto after = itemText(key, *at + 1);
+        p.records.push_back({false, id, after ? idOfText(*after, field) : std::string(), *text});
+    }
+    return p;
+}
+
+bool StoreDb::serverUp() const
+{
+    return m_pg && m_pg->connected();
+}
+
+std::vector<StoreDb::Pulled> StoreDb::pullKeys(const QStringList& keys)
+{
+    std::vector<Pulled> out;
+    PgLink::Contents c;
+    QString why;
+    if (!m_pg || !m_pg->load(c, &why, keys))
+        return out;
+    QStringList seen;
+    for (auto& row : c.keys) {
+        auto e = std::make_shared<Entry>();
+        e->list = row.list;
+        if (row.list)
+            e->setItems(std::move(c.items[row.key]));
+        else
+            e->text = std::move(row.text);
+        m_mirror[row.key] = std::move(e);
+        seen.append(row.key);
+        out.push_back({row.key, true, {}});
+    }
+    // Keys gone from the server go from memory too.
+    const QStringList asked = keys.isEmpty() ? this->keys() : keys;
+    for (const auto& k : asked)
+        if (!seen.contains(k) && m_mirror.erase(k))
+            out.push_back({k, true, {}});
+    return out;
+}
+
+std::vector<StoreDb::Pulled> StoreDb::pullElsewhere()
+{
+    std::vector<Pulled> out;
+    if (!m_pg)
+        return out;
+    if (!m_pg->connected()) {
+        // Tried again every 2 s; once back, what it owes goes first, then everything is read.
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        m_wasDown = true;
+        if (now < m_nextTry)
+            return out;
+        m_nextTry = now + 2000;
+        QString why;
+        if (!m_pg->connect(&why))
+            return out;
+    }
+    if (!m_unsent.empty() && sendUnsent() != Applied::Ok)
+        return out;
+    if (m_wasDown) {
+        m_wasDown = false;
+        m_pg->takeNotices();
+        return pullKeys({});
+    }
+    const auto notices = m_pg->takeNotices();
+    if (!m_pg->connected()) {
+        m_wasDown = true;
+        return out;
+    }
+    QStringList whole;
+    for (const auto& [key, ids] : notices) {
+        const auto it = m_mirror.find(key);
+        if (ids.contains(QStringLiteral("*")) || it == m_mirror.end() || !it->second->list) {
+            whole.append(key);
+            continue;
+        }
+        std::vector<PgLink::Record> found;
+        QStringList plain;
+        for (const auto& id : ids)
+            plain.append(id.startsWith(QLatin1Char('+')) ? id.mid(1) : id);
+        QString why;
+        if (!m_pg->loadRecords(key, plain, found, &why)) {
+            whole.append(key);
+            continue;
+        }
+        Pulled p{key, false, {}};
+        for (auto& r : found) {
+            // New records are put before their successor; changed ones replaced where they are.
+            const bool isNew = ids.contains(QLatin1Char('+') + QString::fromStdString(r.id));
+            std::optional<std::size_t> at = isNew ? std::nullopt : findRecord(key, r.id, StoreOp::npos);
+            StoreOp op;
+            op.key = key;
+            op.items = {r.text};
+            if (at) {
+                op.pos = *at;
+                op.remove = 1;
+            } else {
+                const std::size_t n = m_mirror[key]->sizes.size();
+                const auto next = r.next.empty() ? std::nullopt : findRecord(key, r.next, 0);
+                op.pos = next.value_or(n);
+                op.remove = 0;
+            }
+            Entry& e = mutableEntry(key);
+            e.edit(op.pos, op.remove, op.items);
+            p.records.push_back({false, r.id, r.next, std::move(r.text)});
+        }
+        for (const auto& id : plain) {
+            if (std::any_of(p.records.begin(), p.records.end(), [&id](const Pulled::Record& r) { return r.id == id.toStdString(); }))
+                continue;
+            if (const auto at = findRecord(key, id.toStdString(), StoreOp::npos)) {
+                mutableEntry(key).edit(*at, 1, {});
+                p.records.push_back({true, id.toStdString(), {}, {}});
+            }
+        }
+        out.push_back(std::move(p));
+    }
+    if (!whole.isEmpty()) {
+        auto more = pullKeys(whole);
+        out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return out;
 }
 
 StoreDb::OpenState StoreDb::open()

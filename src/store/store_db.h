@@ -165,6 +165,30 @@ public:
     // Bytes the store takes on disk now: the file and its write-ahead log.
     std::uint64_t diskSize() const;
 
+    // A change another terminal made, as this store took it in: record `id` now `text`, before
+    // record `next` ("" for last), or gone; or the whole key read again.
+    struct Pulled
+    {
+        QString key;
+        bool whole = false;
+        struct Record
+        {
+            bool gone = false;
+            std::string id, next, text;
+        };
+        std::vector<Record> records;
+    };
+    // The shared database only: takes in what other terminals announced (and, after the server
+    // was gone, everything) and says what changed. Sends first what this terminal still owes.
+    std::vector<Pulled> pullElsewhere();
+    // Reads these keys again whole from the server (all of them when empty).
+    std::vector<Pulled> pullKeys(const QStringList& keys);
+    // These records of a list as memory holds them now, each with the one after it.
+    Pulled recordsNow(const QString& key, const std::vector<std::string>& ids);
+    bool isServer() const { return m_pg != nullptr; }
+    // Whether the server answered at the last attempt.
+    bool serverUp() const;
+
     // SQLite's primary result code for an error, 0 when there is none.
     static int sqliteCode(const class QSqlError& e);
     static QString errorText(const class QSqlError& e);
@@ -226,6 +250,8 @@ private:
     std::unique_ptr<PgLink> m_pg;
     // Writes the server has not confirmed, in order, each under its own id: sent again as they are.
     std::vector<std::pair<QByteArray, std::vector<StoreOp>>> m_unsent;
+    bool m_wasDown = false;   // the connection was lost: everything is read again once it is back
+    std::int64_t m_nextTry = 0; // when to try the server again (ms since epoch)
 };
 
 } // namespace kelu

@@ -117,6 +117,8 @@ void AppData::watchStore()
         if (m_gastosfijos)
             resync(*m_gastosfijos);
     });
+    connect(&m_store, &Store::conflicted, this, [this] { m_conflicto = true; });
+    connect(&m_store, &Store::changedElsewhere, this, &AppData::tomarCambios);
     m_store.setBeforeWrite(this, [this](std::vector<StoreOp>& ops) {
         if (m_behind.isEmpty())
             return;
@@ -278,9 +280,71 @@ void AppData::commitMesa(Lista<Ingrediente> nextIngs, Lista<Mesa> nextMesas)
     m_store.write(joinOps(ings.change(std::move(nextIngs)), mesas.change(std::move(nextMesas))));
 }
 
+void AppData::tomarCambios(const std::vector<StoreDb::Pulled>& cambios)
+{
+    QStringList claves;
+    for (const auto& p : cambios) {
+        if (!claves.contains(p.key))
+            claves.append(p.key);
+        bool taken = false;
+        auto pull = [&p, &taken](auto& cell) {
+            if (cell.key() == p.key) {
+                cell.pull(p);
+                taken = true;
+            }
+        };
+        eachList(pull);
+        if (m_gastosfijos)
+            pull(*m_gastosfijos);
+        if (taken)
+            continue;
+        if (p.key == keys::bcv) {
+            const double rate = loadBcv(m_store);
+            if (rate != m_bcv) {
+                m_bcv = rate;
+                emit bcvChanged(rate);
+            }
+        } else if (p.key == keys::pin) {
+            m_pin = QString::fromStdString(m_store.text(keys::pin).value_or(std::string()));
+        } else {
+            auto reload = [&p](auto& cell) {
+                if (cell.key() == p.key)
+                    cell.reload();
+            };
+            reload(m_theme);
+            reload(taxcfg);
+            reload(perfil);
+            reload(empaque);
+            reload(impresoras);
+            reload(diaNegocio);
+        }
+    }
+    if (!claves.isEmpty())
+        emit cambiosDeOtroEquipo(claves);
+}
+
 void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas, Hecho done)
 {
-    m_store.write(joinOps(ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas))), std::move(done));
+    // The charge is of the account as shown: a table another terminal changed meanwhile refuses it.
+    const std::string ventaId = recordId(*venta);
+    StoreOps ops = joinOps(ventas.prepend(std::move(venta)), mesas.change(std::move(nextMesas)));
+    std::vector<std::string> mesaIds;
+    for (auto& op : ops)
+        if (op.key == mesas.key() && op.kind == StoreOp::Kind::Put) {
+            op.strict = true;
+            mesaIds.push_back(op.id);
+        }
+    m_conflicto = false;
+    m_store.write(std::move(ops), [self = QPointer<AppData>(this), ventaId, mesaIds, done = std::move(done)](bool ok) {
+        if (!ok && self && std::exchange(self->m_conflicto, false)) {
+            self->volverAlGuardado(self->ventas, {ventaId});
+            self->volverAlGuardado(self->mesas, mesaIds);
+            for (const auto& id : mesaIds)
+                emit self->mesaCambiada(QString::fromStdString(id).toLongLong());
+        }
+        if (done)
+            done(ok);
+    });
 }
 
 void AppData::commitNuevaVenta(Ptr<Venta> venta, Lista<Ingrediente> nextIngs, Hecho done)

@@ -128,6 +128,11 @@ public:
 signals:
     void bcvChanged(double rate);
     void listsArrived();
+    // Another terminal changed these keys; the lists and settings here already hold the change.
+    void cambiosDeOtroEquipo(const QStringList& claves);
+    // A table's charge found the table changed on another terminal: nothing was stored, and the
+    // table here is as the server has it. Told before the charge's answer (false).
+    void mesaCambiada(std::int64_t mesaId);
 
 private:
     // The lists a refused write can leave behind, in one order.
@@ -143,6 +148,15 @@ private:
     }
     void watchStore();
     void takeLists();
+    void tomarCambios(const std::vector<StoreDb::Pulled>& cambios);
+    // After a refused change: these records as the store holds them.
+    template <class Cell> void volverAlGuardado(Cell& cell, const std::vector<std::string>& ids)
+    {
+        StoreDb::Pulled p;
+        m_store.withDb([&](StoreDb& db) { p = db.recordsNow(cell.key(), ids); });
+        cell.pull(p);
+    }
+    bool m_conflicto = false; // the store's last answer was a conflict
 
     QString m_pin;
     Lista<Venta> m_hoy; // today's sales, read at start while the whole list is still to be read

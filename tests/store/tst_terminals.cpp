@@ -1,0 +1,331 @@
+#include "pg_cluster.h"
+#include "store/key_catalog.h"
+#include "store/store.h"
+#include "ui/frame/app_data.h"
+#include "ui/service/comanda_state.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace kelu;
+using kelu::test::PgCluster;
+using kelu::test::PgTestDb;
+
+namespace {
+
+// One terminal: its own connection to the shared database and its own lists in memory.
+struct Terminal
+{
+    explicit Terminal(const QString& where) : store(where), data(store) {}
+    Store store;
+    AppData data;
+};
+
+Ptr<Ingrediente> ing(const QString& id, double stock)
+{
+    Ingrediente i;
+    i.id = id;
+    i.name = id;
+    i.unit = QStringLiteral("g");
+    i.stock = stock;
+    return share(std::move(i));
+}
+
+Ptr<Plato> plato(std::int64_t id, std::vector<std::pair<QString, double>> recipe)
+{
+    Plato p;
+    p.id = id;
+    p.name = QStringLiteral("Plato %1").arg(id);
+    p.price = 2;
+    for (const auto& [i, q] : recipe)
+        p.recipe.append(LineaReceta{i, q, {}});
+    return share(std::move(p));
+}
+
+Ptr<Venta> venta(std::int64_t id, const QList<LineaCuenta>& lines)
+{
+    Venta v;
+    v.id = id;
+    v.ts = static_cast<double>(id);
+    v.method = QStringLiteral("efectivo");
+    v.origen = QStringLiteral("Para llevar");
+    for (const auto& l : lines) {
+        v.items.append(LineaVenta{l.name, l.qty, {}});
+        v.total += l.price * static_cast<double>(l.qty);
+    }
+    return share(std::move(v));
+}
+
+LineaCuenta linea(const Plato& p, std::int64_t qty)
+{
+    return LineaCuenta{p.id, p.name, QString(), p.price, qty, {}};
+}
+
+// The shared database's lists as a fresh terminal reads them.
+Json stored(const QString& where, QLatin1StringView key)
+{
+    Store s(where);
+    return s.get(key, Json::array());
+}
+
+} // namespace
+
+class TstTerminals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Terminals charging at once, dishes sharing ingredients: every sale is stored once, and the
+    // stock is the start less every recipe used, whichever terminal used it.
+    void chargesFromSeveralTerminals_data()
+    {
+        QTest::addColumn<int>("terminals");
+        QTest::addColumn<int>("charges");
+        QTest::addRow("2 × 200") << 2 << 200;
+        QTest::addRow("4 × 500") << 4 << 500;
+    }
+    void chargesFromSeveralTerminals()
+    {
+        QFETCH(int, terminals);
+        QFETCH(int, charges);
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        const double start = 100000;
+        {
+            Terminal setup(where);
+            Lista<Ingrediente> ings;
+            for (int i = 0; i < 6; ++i)
+                ings.push_back(ing(QStringLiteral("i%1").arg(i), start));
+            setup.data.commitPlato(ings, {plato(1, {{"i0", 0.25}, {"i1", 1}}), plato(2, {{"i1", 0.5}, {"i2", 2}}),
+                                          plato(3, {{"i0", 0.75}, {"i3", 1}, {"i4", 0.125}})});
+            setup.store.flush();
+        }
+        std::vector<std::unique_ptr<Terminal>> t;
+        for (int i = 0; i < terminals; ++i)
+            t.push_back(std::make_unique<Terminal>(where));
+        std::map<QString, double> used;
+        int answered = 0, ok = 0;
+        QRandomGenerator g(2512);
+        for (int n = 0; n < charges; ++n)
+            for (int k = 0; k < terminals; ++k) {
+                AppData& d = t[k]->data;
+                const Plato& p = *d.platos.value()[g.bounded(3)];
+                const QList<LineaCuenta> cart{linea(p, g.bounded(1, 4))};
+                auto [nextIngs, deducciones] = ComandaState::deducir(cart, d.platos.value(), d.ings.value());
+                for (const auto& r : p.recipe)
+                    used[r.i] += r.q * static_cast<double>(cart[0].qty);
+                d.commitNuevaVenta(venta(1000000 * (k + 1) + n, cart), std::move(nextIngs), [&](bool r) {
+                    ++answered;
+                    ok += r ? 1 : 0;
+                });
+            }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, terminals * charges, 120000);
+        QCOMPARE(ok, terminals * charges);
+        t.clear();
+        const Json ventas = stored(where, keys::ventas);
+        QCOMPARE(static_cast<int>(ventas.size()), terminals * charges);
+        std::set<std::int64_t> ids;
+        for (const auto& v : ventas)
+            ids.insert(v["id"].get<std::int64_t>());
+        QCOMPARE(static_cast<int>(ids.size()), terminals * charges);
+        for (const auto& i : stored(where, keys::ings)) {
+            const QString id = QString::fromStdString(i["id"].get<std::string>());
+            QVERIFY2(qAbs(i["stock"].get<double>() - (start - used[id])) < 1e-6,
+                     qPrintable(QStringLiteral("%1: %2, esperado %3").arg(id).arg(i["stock"].get<double>()).arg(start - used[id])));
+        }
+    }
+
+    // Two terminals add lines to one table while a third charges it: no line is lost and none is
+    // charged twice; a charge of an account that changed meanwhile is refused and seen again.
+    void tableFilledOnTwoTerminalsWhileChargedOnAThird()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        const Ptr<Plato> arepa = plato(1, {}), jugo = plato(2, {});
+        {
+            Terminal setup(where);
+            Mesa m;
+            m.id = 7;
+            m.name = QStringLiteral("Mesa 7");
+            setup.data.commitPlato({}, {arepa, jugo});
+            setup.data.commitMesa({}, {share(m)});
+        }
+        Terminal a(where), b(where), caja(where);
+        const int adds = 60;
+        int added = 0, conflicts = 0, charged = 0, sales = 0;
+        QSignalSpy changed(&caja.data, &AppData::mesaCambiada);
+        auto add = [&](Terminal& t, const Plato& p) {
+            Mesa m = *t.data.mesas.value().front();
+            m.state = QStringLiteral("ocupada");
+            bool merged = false;
+            for (auto& l : m.cuenta)
+                if (l.id == p.id) {
+                    ++l.qty;
+                    merged = true;
+                }
+            if (!merged)
+                m.cuenta.append(linea(p, 1));
+            t.data.commitMesa({}, {share(std::move(m))});
+            ++added;
+        };
+        bool charging = false;
+        auto charge = [&] {
+            const Mesa& m = *caja.data.mesas.value().front();
+            if (charging || m.cuenta.isEmpty())
+                return;
+            charging = true;
+            Mesa libre = m;
+            libre.state = QStringLiteral("libre");
+            libre.cuenta.clear();
+            std::int64_t qty = 0;
+            for (const auto& l : m.cuenta)
+                qty += l.qty;
+            caja.data.commitCobroMesa(venta(5000 + sales++, m.cuenta), {share(std::move(libre))}, [&, qty](bool ok) {
+                charging = false;
+                if (ok)
+                    charged += static_cast<int>(qty);
+                else
+                    ++conflicts;
+            });
+        };
+        for (int i = 0; i < adds; ++i) {
+            add(a, *arepa);
+            add(b, *jugo);
+            QTest::qWait(15);
+            charge();
+        }
+        // The last lines are charged once the cashier's terminal has seen them.
+        QTRY_VERIFY_WITH_TIMEOUT((charge(), charged == 2 * adds), 30000);
+        QCOMPARE(conflicts, changed.size());
+        const Json mesas = stored(where, keys::mesas);
+        QCOMPARE(mesas[0]["cuenta"].size(), 0u);
+        int inSales = 0;
+        for (const auto& v : stored(where, keys::ventas))
+            for (const auto& l : v["items"])
+                inSales += l["qty"].get<int>();
+        QCOMPARE(inSales, 2 * adds);
+        QCOMPARE(added, 2 * adds);
+    }
+
+    // A dish edited on two terminals: the last write wins whole, and the first terminal shows it.
+    // A setting changed on one terminal shows on the other.
+    void lastWriterWinsAndEveryTerminalShowsIt()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal a(where), b(where);
+        a.data.platos.set({plato(1, {}), plato(2, {})});
+        QTRY_COMPARE(b.data.platos.value().size(), 2u);
+        Plato first = *a.data.platos.value()[0];
+        first.name = QStringLiteral("Arepa de A");
+        first.price = 3;
+        a.data.platos.set({share(first), a.data.platos.value()[1]});
+        Plato second = *b.data.platos.value()[0];
+        second.name = QStringLiteral("Arepa de B");
+        QTRY_COMPARE(b.data.platos.value()[0]->name, QStringLiteral("Arepa de A"));
+        second = *b.data.platos.value()[0];
+        second.name = QStringLiteral("Arepa de B");
+        second.price = 4;
+        b.data.platos.set({share(second), b.data.platos.value()[1]});
+        QTRY_COMPARE(a.data.platos.value()[0]->name, QStringLiteral("Arepa de B"));
+        QCOMPARE(a.data.platos.value()[0]->price, 4.0);
+        QCOMPARE(a.data.platos.value().size(), 2u);
+
+        QSignalSpy rate(&b.data, &AppData::bcvChanged);
+        QSignalSpy told(&b.data, &AppData::cambiosDeOtroEquipo);
+        a.data.updateBcv(52.75);
+        Perfil perfil = a.data.perfil.value();
+        perfil.nombre = QStringLiteral("Arepera La Esquina");
+        a.data.perfil.set(perfil);
+        QTRY_COMPARE(b.data.bcv(), 52.75);
+        QTRY_COMPARE(b.data.perfil.value().nombre, QStringLiteral("Arepera La Esquina"));
+        QVERIFY(rate.size() >= 1);
+        QVERIFY(!told.isEmpty());
+    }
+
+    // Stock moved on two terminals at once: a sale's use and a purchase's restock both count.
+    void saleAndRestockAtOnce()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal a(where), b(where);
+        a.data.commitPlato({ing("queso", 10)}, {plato(1, {{"queso", 3}})});
+        QTRY_COMPARE(b.data.ings.value().size(), 1u);
+        // Both change the stock they hold, neither having seen the other's change.
+        auto [used, deducciones] = ComandaState::deducir({linea(*a.data.platos.value()[0], 1)}, a.data.platos.value(),
+                                                         a.data.ings.value());
+        Ingrediente more = *b.data.ings.value()[0];
+        more.stock += 10;
+        int answers = 0;
+        a.data.commitNuevaVenta(venta(1, {}), used, [&](bool ok) { answers += ok; });
+        b.data.commitCompra({share(more)}, {}, [&](bool ok) { answers += ok; });
+        QTRY_COMPARE(answers, 2);
+        QCOMPARE(stored(where, keys::ings)[0]["stock"].get<double>(), 17.0);
+        QTRY_COMPARE(a.data.ings.value()[0]->stock, 17.0);
+        QTRY_COMPARE(b.data.ings.value()[0]->stock, 17.0);
+    }
+
+    // The server stops in the middle of a burst of charges: the terminals refuse while it is gone,
+    // nothing they confirmed is missing once it is back, and what they still held goes then, once.
+    void serverStoppedMidBurst()
+    {
+        PgCluster server;
+        if (!server.ok())
+            QSKIP(qPrintable(server.why()));
+        const QString where = serverLocation(server.conninfo());
+        Terminal a(where), b(where);
+        QSignalSpy down(&a.store, &Store::serverReachable);
+        std::set<std::int64_t> confirmed;
+        int answered = 0, refused = 0;
+        const int perTerminal = 150;
+        for (int n = 0; n < perTerminal; ++n) {
+            for (Terminal* t : {&a, &b}) {
+                const std::int64_t id = (t == &a ? 1000 : 2000) + n;
+                t->data.commitNuevaVenta(venta(id, {}), t->data.ings.value(), [&, id](bool ok) {
+                    ++answered;
+                    if (ok)
+                        confirmed.insert(id);
+                    else
+                        ++refused;
+                });
+            }
+            if (n == perTerminal / 3) {
+                QTRY_VERIFY_WITH_TIMEOUT(answered > 20, 30000);
+                QVERIFY(server.kill());
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 2 * perTerminal, 60000);
+        QVERIFY(refused > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), 30000);
+        QCOMPARE(down.first().first().toBool(), false);
+        QVERIFY(server.start());
+        // Each terminal finds the server again by itself and sends what it still held.
+        QTRY_VERIFY_WITH_TIMEOUT(down.size() >= 2 && down.last().first().toBool(), 30000);
+        bool pending = true;
+        QTRY_VERIFY_WITH_TIMEOUT((a.store.withDb([&](StoreDb& s) { pending = s.hasPending(); }), !pending), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((b.store.withDb([&](StoreDb& s) { pending = s.hasPending(); }), !pending), 30000);
+        std::map<std::int64_t, int> seen;
+        for (const auto& v : stored(where, keys::ventas))
+            ++seen[v["id"].get<std::int64_t>()];
+        for (const auto id : confirmed)
+            QVERIFY2(seen.count(id), qPrintable(QStringLiteral("venta %1 confirmada y perdida").arg(id)));
+        QCOMPARE(static_cast<int>(seen.size()), 2 * perTerminal);
+        for (const auto& [id, times] : seen)
+            QCOMPARE(times, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTerminals)
+#include "tst_terminals.moc"
