@@ -163,7 +163,8 @@ QString pgServerBin()
 
 PgTestDb::PgTestDb()
 {
-    const QString base = qEnvironmentVariable("KELU_TEST_PG");
+    m_base = qEnvironmentVariable("KELU_TEST_PG");
+    const QString& base = m_base;
     if (base.isEmpty()) {
         m_why = QStringLiteral("KELU_TEST_PG is not set: no PostgreSQL cluster for the tests");
         return;
@@ -197,7 +198,7 @@ PgTestDb::~PgTestDb()
 {
     if (m_conn) PQfinish(m_conn);
     if (m_name.isEmpty()) return;
-    Conn admin = openConn(qEnvironmentVariable("KELU_TEST_PG"));
+    Conn admin = openConn(m_base);
     QString error;
     // The name is ours (letters, digits and underscores): safe to write into the statement.
     firstValue(admin.get(),

@@ -30,6 +30,7 @@ class PgTestDb
     QString lastError() const { return m_lastError; }
 
   private:
+    QString m_base; // the cluster's maintenance database, as KELU_TEST_PG named it
     QString m_why;
     QString m_name;
     QString m_conninfo;
