@@ -4,12 +4,14 @@
 #include "main_window.h"
 #include "quit_signals.h"
 #include "single_instance.h"
+#include "store/datos_config.h"
 #include "store/persistence.h"
 #include "store/store_notices.h"
 #include "translations.h"
 #include "ui/frame/app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
@@ -89,15 +91,29 @@ int run(int argc, char** argv)
         return EXIT_SUCCESS;
     }
 
+    // kelu.ini beside the program may put this terminal on the restaurant's shared server. A
+    // setting that cannot be used stops the start: the terminal never runs on other data unasked.
+    QString problema;
+    const kelu::DatosConfig datos = kelu::leerDatosConfig(kelu::datosIniPath(), &problema);
+    if (!problema.isEmpty()) {
+        QMessageBox::critical(nullptr, kelu::app::PRODUCT,
+                              QStringLiteral("%1\n\n(%2)").arg(problema, QDir::toNativeSeparators(kelu::datosIniPath())));
+        return EXIT_FAILURE;
+    }
+    const bool server = datos.motor == kelu::DatosConfig::Motor::Postgres;
+    const QString where = server ? kelu::serverLocation(datos.conexion) : kelu::Store::defaultPath();
+
     auto service = std::make_shared<const kelu::BackupService>();
     // A store that exists but cannot be opened now is never replaced by an empty one: the owner
     // retries or leaves.
     std::unique_ptr<kelu::Persistence> opened;
     for (;;) {
-        opened = std::make_unique<kelu::Persistence>(kelu::Store::defaultPath(), service);
+        opened = std::make_unique<kelu::Persistence>(where, service);
         if (opened->store().openState() != kelu::StoreDb::OpenState::Failed)
             break;
-        QMessageBox box(QMessageBox::Critical, kelu::app::PRODUCT, kelu::openFailedText(opened->store().openError()));
+        const QString error = opened->store().openError();
+        QMessageBox box(QMessageBox::Critical, kelu::app::PRODUCT,
+                        server ? kelu::serverOpenFailedText(error) : kelu::openFailedText(error));
         QAbstractButton* retry = box.addButton(QStringLiteral("Reintentar"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Salir"), QMessageBox::RejectRole);
         box.exec();
@@ -113,6 +129,12 @@ int run(int argc, char** argv)
     window.setMayClose([app] { return app->puedeSalir(); });
     QObject::connect(&window, &kelu::MainWindow::hidden, &persistence,
                      [&persistence] { persistence.backups().scheduleBackup(); });
+    // On the shared database one terminal keeps the automatic copies (any terminal may be named).
+    auto copias = [&persistence, app] {
+        persistence.setKeepsCopies(app->data().guardaCopiasAqui(kelu::idDeEsteEquipo()));
+    };
+    copias();
+    QObject::connect(&app->data(), &kelu::AppData::copiasCambiadas, &persistence, copias);
     QObject::disconnect(early);
     if (quitEarly)
         return EXIT_SUCCESS;

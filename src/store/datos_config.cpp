@@ -1,5 +1,11 @@
 #include "datos_config.h"
 
+#include <QUuid>
+
+#include <QSysInfo>
+
+#include <QSettings>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -298,6 +304,24 @@ QString probarConexion(const QString& conexion)
         return QStringLiteral("El servidor respondió, pero no dejó consultar: ") +
                mensaje(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(c.get()));
     return {};
+}
+
+QString idDeEsteEquipo()
+{
+    QSettings equipo(QSettings::UserScope, QCoreApplication::applicationName(), QStringLiteral("equipo"));
+    QString id = equipo.value(QStringLiteral("id")).toString();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        equipo.setValue(QStringLiteral("id"), id);
+        equipo.sync();
+    }
+    return id;
+}
+
+QString nombreDeEsteEquipo()
+{
+    const QString host = QSysInfo::machineHostName();
+    return host.isEmpty() ? QStringLiteral("este equipo") : host;
 }
 
 } // namespace kelu

@@ -47,5 +47,9 @@ QString problemaConexion(const QString& conexion);
 // SELECT 1: "" when it answered, else the reason in Spanish with libpq's own message. Blocks: call
 // it off the interface's thread.
 QString probarConexion(const QString& conexion);
+// This terminal's own id (made once and kept in this machine's settings) and its name, to say which
+// terminal keeps the shared database's copies.
+QString idDeEsteEquipo();
+QString nombreDeEsteEquipo();
 
 } // namespace kelu

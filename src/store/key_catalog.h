@@ -25,6 +25,8 @@ inline constexpr QLatin1StringView pin{"kelu_pin"};
 inline constexpr QLatin1StringView impresoras{"kelu_impresoras"};
 inline constexpr QLatin1StringView cierres{"kelu_cierres"}; // saved Z closings, newest day first
 inline constexpr QLatin1StringView diaNegocio{"kelu_dia_negocio"};
+// The terminal that keeps the automatic copies of a shared database; absent: every terminal does.
+inline constexpr QLatin1StringView copias{"kelu_copias"};
 } // namespace keys
 
 // What the data reset deletes; every other key stays (the saved closings too: they are the

@@ -9,7 +9,15 @@ Persistence::Persistence(const QString& storePath, std::shared_ptr<const BackupS
 {
     if (service)
         m_store->post([service](StoreDb&) { service->removeStaleTemps(); });
-    connect(m_store.get(), &Store::written, this, [this] { m_backups->scheduleBackup(); });
+    connect(m_store.get(), &Store::written, this, [this] {
+        if (m_keepsCopies)
+            m_backups->scheduleBackup();
+    });
+    // On the shared database the terminal that keeps the copies takes the others' changes too.
+    connect(m_store.get(), &Store::changedElsewhere, this, [this] {
+        if (m_keepsCopies)
+            m_backups->scheduleBackup();
+    });
     // A change that waits for the file is kept safe in the backups meanwhile.
     connect(m_store.get(), &Store::held, this, [this] { m_backups->scheduleBackup(); });
     connect(m_store.get(), &Store::busy, this, [this](bool waiting) {
@@ -53,6 +61,8 @@ Persistence::~Persistence()
 
 void Persistence::finalBackup()
 {
+    if (!m_keepsCopies)
+        return;
     m_backups->doBackup();
     m_backups->waitWritten();
 }

@@ -28,6 +28,10 @@ public:
     // Before the user interface goes away: one last backup after every pending write, written when
     // this returns.
     void finalBackup();
+    // On a shared database one terminal keeps the automatic copies; the others take one only to
+    // keep a change the server refused.
+    void setKeepsCopies(bool keeps) { m_keepsCopies = keeps; }
+    bool keepsCopies() const { return m_keepsCopies; }
 
 signals:
     // kelu-storage-full, once the backup taken for the refusal has answered; showAlert is true only
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AutoBackup> m_backups;
     bool m_alertShown = false;
+    bool m_keepsCopies = true;
     // Refusals whose notice waits for a backup ("show the alert" for each), and whether one runs.
     QList<bool> m_refusals;
     bool m_backingUp = false;

@@ -279,7 +279,7 @@ bool PgLink::loadRecords(const QString& key, const QStringList& ids, std::vector
 }
 
 PgLink::Result PgLink::write(const QByteArray& uid, const StoreOps& ops,
-                             std::vector<std::optional<std::string>>* stored, QString* error)
+                             std::vector<std::optional<std::string>>* stored, QString* error, bool intoEmpty)
 {
     // A dropped connection is made again once; the write's uid keeps a write that did reach the
     // server from being applied twice. A serialisation failure or deadlock is tried again a few times.
@@ -287,7 +287,7 @@ PgLink::Result PgLink::write(const QByteArray& uid, const StoreOps& ops,
         if (!connected() && (attempt > 1 || !connect(error)))
             return Result::Failed;
         QString why;
-        const Result r = runOps(uid, ops, stored, &why);
+        const Result r = runOps(uid, ops, stored, &why, intoEmpty);
         if (r != Result::Failed) {
             if (error)
                 error->clear();
@@ -297,14 +297,19 @@ PgLink::Result PgLink::write(const QByteArray& uid, const StoreOps& ops,
             *error = why;
         if (why.startsWith(QLatin1String("retry:")))
             continue;
-        if (connected())
-            return Result::Failed;
+        // A server that went away can leave the connection looking fine until asked again.
+        if (connected()) {
+            Res ping(m_conn, "SELECT 1");
+            if (ping.ok())
+                return Result::Failed;
+            close();
+        }
     }
     return Result::Failed;
 }
 
 PgLink::Result PgLink::runOps(const QByteArray& uid, const StoreOps& ops,
-                              std::vector<std::optional<std::string>>* stored, QString* error)
+                              std::vector<std::optional<std::string>>* stored, QString* error, bool intoEmpty)
 {
     stored->assign(ops.size(), std::nullopt);
     auto failed = [&](const Res& r) {
@@ -317,6 +322,17 @@ PgLink::Result PgLink::runOps(const QByteArray& uid, const StoreOps& ops,
     Res begin(m_conn, "BEGIN");
     if (!begin.ok())
         return failed(begin);
+    if (intoEmpty) {
+        // Nobody writes while this looks: a database that holds a restaurant is never added to.
+        Res lock(m_conn, "LOCK TABLE kelu_kv IN SHARE ROW EXCLUSIVE MODE");
+        Res any(m_conn, "SELECT 1 FROM kelu_kv LIMIT 1");
+        if (!lock.ok() || !any.ok())
+            return failed(lock.ok() ? any : lock);
+        if (any.rows() > 0) {
+            Res rollback(m_conn, "ROLLBACK");
+            return Result::Conflict;
+        }
+    }
     {
         Res once(m_conn, "INSERT INTO kelu_writes(uid) VALUES($1::uuid) ON CONFLICT DO NOTHING RETURNING 1",
                  Params().text(uid));
@@ -534,7 +550,10 @@ std::map<QString, QStringList> PgLink::takeNotices()
     std::map<QString, QStringList> out;
     if (!m_conn)
         return out;
-    PQconsumeInput(m_conn);
+    if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK) {
+        close(); // the server went away: the next look connects again
+        return out;
+    }
     while (PGnotify* n = PQnotifies(m_conn)) {
         const Json j = parseJson(n->extra ? std::string_view(n->extra) : std::string_view());
         PQfreemem(n);

@@ -64,8 +64,9 @@ public:
     };
     // The ops in one transaction under `uid`, at most once however often it is sent. stored gets,
     // per op, the record text the server now holds (for Add and Put), so memory follows it.
+    // intoEmpty: only into a database that holds nothing yet (Conflict otherwise).
     Result write(const QByteArray& uid, const StoreOps& ops, std::vector<std::optional<std::string>>* stored,
-                 QString* error);
+                 QString* error, bool intoEmpty = false);
 
     // Changes other terminals announced since the last call: key → changed record ids ("*" for
     // the whole key). Reads what arrived on the connection without waiting.
@@ -74,7 +75,7 @@ public:
 
 private:
     Result runOps(const QByteArray& uid, const StoreOps& ops, std::vector<std::optional<std::string>>* stored,
-                  QString* error);
+                  QString* error, bool intoEmpty);
 
     QString m_conninfo;
     pg_conn* m_conn = nullptr;

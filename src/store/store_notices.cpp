@@ -2,6 +2,13 @@
 
 namespace kelu {
 
+QString serverOpenFailedText(const QString& error)
+{
+    return QStringLiteral("KELU no pudo conectar con el servidor de datos del restaurante.\n\nError: %1\n\n"
+                          "Revisa que el servidor esté encendido y en la red, y pulsa «Reintentar».")
+        .arg(error.isEmpty() ? QStringLiteral("desconocido") : error);
+}
+
 QString openFailedText(const QString& error)
 {
     const bool held = error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||

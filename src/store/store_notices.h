@@ -9,6 +9,8 @@ namespace kelu {
 
 // The store exists but could not be opened; error is SQLite's own text.
 QString openFailedText(const QString& error);
+// The shared database could not be reached at start.
+QString serverOpenFailedText(const QString& error);
 // Damaged stores kept aside; justMoved is the one moved aside at this start, if any. Shown at every
 // start while any of them is still there.
 QString damagedText(const QStringList& files, const QString& justMoved);

@@ -1,11 +1,13 @@
 #include "pg_cluster.h"
 #include "store/key_catalog.h"
+#include "store/mudanza.h"
 #include "store/store.h"
 #include "ui/frame/app_data.h"
 #include "ui/service/comanda_state.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -324,6 +326,55 @@ private slots:
         QCOMPARE(static_cast<int>(seen.size()), 2 * perTerminal);
         for (const auto& [id, times] : seen)
             QCOMPARE(times, 1);
+    }
+
+    // A single machine's data goes to an empty shared database whole, every text as it was; a
+    // database that already holds a restaurant is left alone.
+    void movingInToTheServer()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        QTemporaryDir dir;
+        Store local(dir.filePath(QStringLiteral("kelu.db")));
+        {
+            AppData data(local);
+            data.commitPlato({ing("queso", 4.5)}, {plato(1, {{"queso", 0.5}})});
+            data.commitNuevaVenta(venta(77, {}), data.ings.value());
+            data.updateBcv(48.1);
+            local.setText(QStringLiteral("kelu_pin"), "0735");
+            local.flush();
+        }
+        auto move = [&](bool* ok, QString* mensaje) {
+            bool answered = false;
+            llevarAlServidor(local, db.conninfo(), this, [&](bool r, const QString& m) {
+                *ok = r;
+                *mensaje = m;
+                answered = true;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        };
+        bool ok = false;
+        QString mensaje;
+        move(&ok, &mensaje);
+        QVERIFY2(ok, qPrintable(mensaje));
+        {
+            Store shared(serverLocation(db.conninfo()));
+            QStringList want = local.keys(), got = shared.keys();
+            want.sort();
+            got.sort();
+            QCOMPARE(got, want);
+            for (const auto& k : want)
+                QCOMPARE(QString::fromStdString(*shared.text(k)), QString::fromStdString(*local.text(k)));
+        }
+        // Once more: refused, and the server keeps what it has.
+        local.setText(QStringLiteral("kelu_pin"), "9999");
+        local.flush();
+        move(&ok, &mensaje);
+        QVERIFY(!ok);
+        QVERIFY(mensaje.contains(QStringLiteral("ya tiene los datos de un restaurante")));
+        Store shared(serverLocation(db.conninfo()));
+        QCOMPARE(*shared.text(QStringLiteral("kelu_pin")), std::string("0735"));
     }
 };
 

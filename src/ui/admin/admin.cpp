@@ -83,7 +83,9 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     box->addWidget(section(QStringLiteral("Datos del recibo"), new PerfilCard(m_app, m_narrow, this)));
     box->addWidget(section(QStringLiteral("Impresoras"), impresoras()));
     box->addWidget(section(QStringLiteral("Copia de seguridad"), respaldo()));
-    box->addWidget(section(QStringLiteral("Datos compartidos"), new DatosCard(datosIniPath(), m_narrow, this)));
+    auto* datos = new DatosCard(datosIniPath(), m_narrow, this);
+    datos->conectar(m_app.data(), m_app.persistence());
+    box->addWidget(section(QStringLiteral("Datos compartidos"), datos));
     box->addWidget(section(QStringLiteral("Datos del negocio"), new BorrarCard(m_app, this)));
     box->addStretch();
 

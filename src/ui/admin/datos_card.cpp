@@ -1,5 +1,12 @@
 #include "datos_card.h"
 
+#include "store/mudanza.h"
+#include "store/persistence.h"
+#include "ui/frame/app_data.h"
+
+#include <QDir>
+#include <QPointer>
+
 #include "ui/frame/number_field.h"
 
 #include <QHBoxLayout>
@@ -128,6 +135,124 @@ void DatosCard::probar(std::optional<QString> conexion)
     t->start();
 }
 
+void DatosCard::conectar(AppData& data, Persistence& persistence)
+{
+    m_data = &data;
+    m_persistence = &persistence;
+    // The copies of the shared database: one terminal keeps them.
+    m_copias = new QWidget(this);
+    auto* copias = new QVBoxLayout(m_copias);
+    copias->setContentsMargins(0, 4, 0, 0);
+    copias->setSpacing(6);
+    m_guarda = button(QStringLiteral("Este equipo guarda las copias"), "choice", m_copias);
+    m_guarda->setObjectName(QStringLiteral("guardaCopiasButton"));
+    m_guarda->setCheckable(true);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(m_guarda);
+    fila->addStretch();
+    copias->addLayout(fila);
+    m_copiasLinea = label(QString(), "hint", m_copias);
+    m_copiasLinea->setObjectName(QStringLiteral("copiasLabel"));
+    m_copiasLinea->setWordWrap(true);
+    copias->addWidget(m_copiasLinea);
+    body()->addWidget(m_copias);
+    connect(m_guarda, &QPushButton::clicked, this, [this](bool marcado) {
+        if (marcado) {
+            QString carpeta;
+            if (const auto service = m_persistence->backups().service())
+                if (const auto folder = service->folder(); folder.isOk())
+                    carpeta = QDir::toNativeSeparators(folder.value());
+            m_data->setGuardaCopias(AppData::GuardaCopias{idDeEsteEquipo(), nombreDeEsteEquipo(), carpeta});
+        }
+        else
+            m_data->setGuardaCopias(std::nullopt);
+        refreshCompartido();
+    });
+    connect(&data, &AppData::copiasCambiadas, this, &DatosCard::refreshCompartido);
+
+    // This machine's data, taken to an empty shared database.
+    m_llevar = button(QStringLiteral("Llevar estos datos al servidor"), "secondary", this);
+    m_llevar->setObjectName(QStringLiteral("llevarButton"));
+    m_llevarLinea = label(QString(), "hint", this);
+    m_llevarLinea->setObjectName(QStringLiteral("llevarLabel"));
+    m_llevarLinea->setWordWrap(true);
+    auto* llevarFila = new QHBoxLayout;
+    llevarFila->addWidget(m_llevar);
+    llevarFila->addStretch();
+    body()->addLayout(llevarFila);
+    body()->addWidget(m_llevarLinea);
+    connect(m_llevar, &QPushButton::clicked, this, &DatosCard::llevar);
+    refreshCompartido();
+}
+
+void DatosCard::llevar()
+{
+    if (m_llevando || !m_persistence)
+        return;
+    const QString conexion = m_state.conexion();
+    if (const QString problema = problemaConexion(conexion); !problema.isEmpty() || conexion.trimmed().isEmpty()) {
+        m_llevarLinea->setText(problema.isEmpty() ? QStringLiteral("Escribe la conexión del servidor.") : problema);
+        setRole(m_llevarLinea, "error");
+        return;
+    }
+    m_llevando = true;
+    m_llevarLinea->setText(QStringLiteral("Guardando una copia de seguridad antes de llevar los datos…"));
+    setRole(m_llevarLinea, "hint");
+    refreshCompartido();
+    auto fin = [this](bool ok, const QString& mensaje) {
+        m_llevando = false;
+        QString texto = mensaje;
+        if (ok) {
+            QString error;
+            if (guardarDatosConfig(m_state.iniPath(), DatosConfig{DatosConfig::Motor::Postgres, m_state.conexion()}, &error))
+                texto += QStringLiteral(" KELU usará el servidor al volver a abrirse.");
+            else
+                texto += QLatin1Char(' ') + error;
+            m_state.leer();
+            refresh();
+        }
+        m_llevarLinea->setText(texto);
+        setRole(m_llevarLinea, ok ? "ok" : "error");
+        refreshCompartido();
+    };
+    // A safety copy first: the data is taken to the server only once it is kept here too.
+    m_persistence->backups().backupNow(
+        [this, conexion, fin](BackupResult r) {
+            if (r == BackupResult::Failed) {
+                fin(false, QStringLiteral("No se pudo guardar la copia de seguridad; no se llevó nada."));
+                return;
+            }
+            m_llevarLinea->setText(QStringLiteral("Llevando los datos al servidor…"));
+            llevarAlServidor(m_persistence->store(), conexion, this, fin);
+        },
+        this);
+}
+
+void DatosCard::refreshCompartido()
+{
+    if (!m_persistence)
+        return;
+    const bool enServidor = m_persistence->store().isServer();
+    m_copias->setVisible(enServidor);
+    if (enServidor) {
+        const auto quien = m_data->guardaCopias();
+        const bool yo = quien && quien->id == idDeEsteEquipo();
+        m_guarda->setChecked(yo);
+        choose(m_guarda, yo);
+        if (!quien)
+            m_copiasLinea->setText(QStringLiteral("Ningún equipo está marcado: cada equipo guarda sus propias copias "
+                                                  "automáticas en su carpeta de datos."));
+        else if (yo)
+            m_copiasLinea->setText(QStringLiteral("Este equipo guarda las copias automáticas en %1.").arg(quien->carpeta));
+        else
+            m_copiasLinea->setText(QStringLiteral("Las copias automáticas las guarda «%1» en %2.")
+                                       .arg(quien->equipo, quien->carpeta));
+    }
+    m_llevar->setVisible(!enServidor && m_state.servidor());
+    m_llevar->setEnabled(!m_llevando && !m_state.probando());
+    m_llevarLinea->setVisible(!enServidor && !m_llevarLinea->text().isEmpty());
+}
+
 void DatosCard::refresh()
 {
     const bool servidor = m_state.servidor(), probando = m_state.probando();
@@ -146,6 +271,7 @@ void DatosCard::refresh()
     markInvalid(m_conexion, m_state.conexionMala());
     m_linea->setText(linea);
     m_linea->setVisible(!linea.isEmpty());
+    refreshCompartido();
     switch (m_state.tono()) {
     case DatosState::Tono::Bien:
         setRole(m_linea, "ok");

@@ -9,6 +9,9 @@ class QLineEdit;
 
 namespace kelu {
 
+class AppData;
+class Persistence;
+
 // "Datos compartidos": whether this terminal keeps its data on this machine or on the restaurant's
 // PostgreSQL server, written to kelu.ini for the next start. Read again from the file each time the
 // card is shown.
@@ -19,6 +22,9 @@ class DatosCard : public Card
     DatosCard(const QString& iniPath, bool narrow, QWidget* parent = nullptr);
 
     const DatosState& state() const { return m_state; }
+    // What depends on where this terminal runs now: on the shared database, whether it keeps the
+    // automatic copies; on this machine's data, taking them to the server.
+    void conectar(AppData& data, Persistence& persistence);
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -26,6 +32,8 @@ class DatosCard : public Card
   private:
     void probar(std::optional<QString> conexion);
     void refresh();
+    void refreshCompartido();
+    void llevar();
 
     DatosState m_state;
     QPushButton* m_solo;
@@ -35,6 +43,14 @@ class DatosCard : public Card
     QPushButton* m_probar;
     QPushButton* m_guardar;
     QLabel* m_linea;
+    AppData* m_data = nullptr;
+    Persistence* m_persistence = nullptr;
+    QWidget* m_copias = nullptr;
+    QPushButton* m_guarda = nullptr;
+    QLabel* m_copiasLinea = nullptr;
+    QPushButton* m_llevar = nullptr;
+    QLabel* m_llevarLinea = nullptr;
+    bool m_llevando = false;
 };
 
 } // namespace kelu

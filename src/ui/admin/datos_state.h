@@ -24,6 +24,7 @@ class DatosState
     void leer();
 
     Motor motor() const { return m_motor; }
+    const QString& iniPath() const { return m_ini; }
     const QString& conexion() const { return m_conexion; }
     bool servidor() const { return m_motor == Motor::Postgres; }
     bool probando() const { return m_probando; }

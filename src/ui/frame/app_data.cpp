@@ -321,6 +321,41 @@ void AppData::tomarCambios(const std::vector<StoreDb::Pulled>& cambios)
     }
     if (!claves.isEmpty())
         emit cambiosDeOtroEquipo(claves);
+    if (claves.contains(keys::copias))
+        emit copiasCambiadas();
+}
+
+std::optional<AppData::GuardaCopias> AppData::guardaCopias()
+{
+    const Json j = m_store.get(keys::copias, Json::object());
+    if (!j.is_object() || !j.contains("id") || !j["id"].is_string())
+        return std::nullopt;
+    auto text = [&j](const char* f) {
+        return j.contains(f) && j[f].is_string() ? QString::fromStdString(j[f].get<std::string>()) : QString();
+    };
+    return GuardaCopias{text("id"), text("equipo"), text("carpeta")};
+}
+
+void AppData::setGuardaCopias(const std::optional<GuardaCopias>& quien)
+{
+    if (!quien) {
+        m_store.del(keys::copias);
+    } else {
+        Json j = Json::object();
+        j["id"] = toStd(quien->id);
+        j["equipo"] = toStd(quien->equipo);
+        j["carpeta"] = toStd(quien->carpeta);
+        m_store.set(keys::copias, j);
+    }
+    emit copiasCambiadas();
+}
+
+bool AppData::guardaCopiasAqui(const QString& esteEquipo)
+{
+    if (!m_store.isServer())
+        return true;
+    const auto quien = guardaCopias();
+    return !quien || quien->id == esteEquipo;
 }
 
 void AppData::commitCobroMesa(Ptr<Venta> venta, Lista<Mesa> nextMesas, Hecho done)

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace kelu {
@@ -98,6 +99,20 @@ public:
     const Lista<GastoFijo>& gastosFijos();
     void setGastosFijos(Lista<GastoFijo> next);
 
+    // The terminal that keeps the automatic copies of the shared database, as stored (absent:
+    // every terminal keeps its own).
+    struct GuardaCopias
+    {
+        QString id;      // the terminal's own id (this machine's settings)
+        QString equipo;  // its name, to show
+        QString carpeta; // where its copies go
+    };
+    std::optional<GuardaCopias> guardaCopias();
+    void setGuardaCopias(const std::optional<GuardaCopias>& quien);
+    // Whether this terminal keeps automatic copies: on this machine's own data always; on the
+    // shared database when it is the one named, or when none is.
+    bool guardaCopiasAqui(const QString& esteEquipo);
+
     // The keys whose stored text could not be read at start: they run on their defaults and are
     // left as stored until the user changes them.
     QStringList unreadable() const;
@@ -133,6 +148,8 @@ signals:
     // A table's charge found the table changed on another terminal: nothing was stored, and the
     // table here is as the server has it. Told before the charge's answer (false).
     void mesaCambiada(std::int64_t mesaId);
+    // Who keeps the copies changed, here or on another terminal.
+    void copiasCambiadas();
 
 private:
     // The lists a refused write can leave behind, in one order.

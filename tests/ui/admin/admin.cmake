@@ -12,3 +12,4 @@ target_link_libraries(tst_admin_screen PRIVATE Qt6::Network) # a listener stands
 # Where this terminal keeps its data: kelu.ini's [datos] and the "Datos compartidos" card.
 kelu_test(tst_datos_config SOURCES store/tst_datos_config.cpp)
 kelu_test(tst_datos_card GUI SOURCES ui/admin/tst_datos_card.cpp)
+target_link_libraries(tst_datos_card PRIVATE kelu_pg_test)

@@ -1,6 +1,12 @@
 // The "Datos compartidos" card on its own, over a kelu.ini in a temporary folder.
 #include "ui/admin/datos_card.h"
 
+#include "host/backup_service.h"
+#include "pg_cluster.h"
+#include "store/persistence.h"
+#include "ui/frame/app_data.h"
+
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -177,6 +183,51 @@ class TstDatosCard : public QObject
         QCOMPARE(in<QLineEdit>(QStringLiteral("conexionEdit"))->text(), QString());
         QVERIFY(linea().startsWith(QStringLiteral("La conexión no puede llevar la contraseña")));
         QCOMPARE(role(), QStringLiteral("error"));
+    }
+
+    // On this machine's data: its data goes to an empty server after a safety copy, and kelu.ini
+    // then names the server. On the server: this terminal can be the one that keeps the copies.
+    void llevarYGuardarCopias()
+    {
+        test::PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const auto copias = std::make_shared<const BackupService>(m_tmp.filePath(QStringLiteral("copias")));
+        {
+            Persistence local(m_tmp.filePath(QStringLiteral("kelu.db")), copias);
+            AppData data(local.store());
+            data.updateBcv(47.5);
+            open();
+            m_card->conectar(data, local);
+            QVERIFY(!in(QStringLiteral("llevarButton"))->isVisible());
+            QVERIFY(!in(QStringLiteral("guardaCopiasButton"))->isVisible());
+            click(QStringLiteral("servidorButton"));
+            typeConexion(db.conninfo());
+            QVERIFY(in(QStringLiteral("llevarButton"))->isVisible());
+            click(QStringLiteral("llevarButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(in<QLabel>(QStringLiteral("llevarLabel"))->text().contains(
+                                         QStringLiteral("están ahora en el servidor")),
+                                     30000);
+            QCOMPARE(leido().motor, Motor::Postgres);
+            QCOMPARE(leido().conexion, db.conninfo());
+            QVERIFY(!QDir(m_tmp.filePath(QStringLiteral("copias"))).entryList(QDir::Files).isEmpty());
+        }
+        Persistence shared(serverLocation(db.conninfo()), copias);
+        QCOMPARE(*shared.store().text(QStringLiteral("kelu_bcv")), std::string("47.5"));
+        AppData data(shared.store());
+        open();
+        m_card->conectar(data, shared);
+        QVERIFY(in(QStringLiteral("guardaCopiasButton"))->isVisible());
+        QVERIFY(!in(QStringLiteral("llevarButton"))->isVisible());
+        QVERIFY(data.guardaCopiasAqui(QStringLiteral("otro")));
+        click(QStringLiteral("guardaCopiasButton"));
+        QVERIFY(data.guardaCopias());
+        QCOMPARE(data.guardaCopias()->id, idDeEsteEquipo());
+        QVERIFY(data.guardaCopiasAqui(idDeEsteEquipo()));
+        QVERIFY(!data.guardaCopiasAqui(QStringLiteral("otro")));
+        QVERIFY(in<QLabel>(QStringLiteral("copiasLabel"))->text().startsWith(QStringLiteral("Este equipo guarda")));
+        click(QStringLiteral("guardaCopiasButton"));
+        QVERIFY(!data.guardaCopias());
     }
 };
 
