@@ -431,19 +431,10 @@ bool StoreDb::load(QSqlError* err)
 StoreDb::OpenState StoreDb::openServer()
 {
     m_pg = std::make_unique<PgLink>(m_path.mid(kServerPrefix.size()));
-    PgLink::Contents c;
-    if (!m_pg->connect(&m_openError) || !m_pg->load(c, &m_openError))
-        return OpenState::Failed;
     m_mirror.clear();
-    for (auto& row : c.keys) {
-        auto e = std::make_shared<Entry>();
-        e->list = row.list;
-        if (row.list)
-            e->setItems(std::move(c.items[row.key]));
-        else
-            e->text = std::move(row.text);
-        m_mirror.emplace(row.key, std::move(e));
-    }
+    std::vector<Pulled> read;
+    if (!m_pg->connect(&m_openError) || !readServer({}, read, &m_openError))
+        return OpenState::Failed;
     return OpenState::Ok;
 }
 
@@ -588,10 +579,17 @@ bool StoreDb::serverUp() const
 std::vector<StoreDb::Pulled> StoreDb::pullKeys(const QStringList& keys)
 {
     std::vector<Pulled> out;
-    PgLink::Contents c;
     QString why;
-    if (!m_pg || !m_pg->load(c, &why, keys))
-        return out;
+    readServer(keys, out, &why);
+    return out;
+}
+
+bool StoreDb::readServer(const QStringList& keys, std::vector<Pulled>& out, QString* why)
+{
+    PgLink::Contents c;
+    if (!m_pg || !m_pg->load(c, why, keys))
+        return false;
+    const QStringList asked = keys.isEmpty() ? this->keys() : keys;
     QStringList seen;
     for (auto& row : c.keys) {
         auto e = std::make_shared<Entry>();
@@ -605,11 +603,10 @@ std::vector<StoreDb::Pulled> StoreDb::pullKeys(const QStringList& keys)
         out.push_back({row.key, true, {}});
     }
     // Keys gone from the server go from memory too.
-    const QStringList asked = keys.isEmpty() ? this->keys() : keys;
     for (const auto& k : asked)
         if (!seen.contains(k) && m_mirror.erase(k))
             out.push_back({k, true, {}});
-    return out;
+    return true;
 }
 
 std::vector<StoreDb::Pulled> StoreDb::pullElsewhere()

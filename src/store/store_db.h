@@ -226,6 +226,8 @@ private:
     bool toSplice(StoreOp& op);
     // The shared database: the server takes the write first, memory follows what it stored.
     OpenState openServer();
+    // Reads these keys (every key when empty) from the server into memory, whole.
+    bool readServer(const QStringList& keys, std::vector<Pulled>& out, QString* why);
     Applied applyServer(std::vector<StoreOp> ops, bool allOrNothing);
     Applied sendUnsent();
     void applyToMirror(StoreOp op);

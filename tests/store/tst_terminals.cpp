@@ -328,6 +328,25 @@ private slots:
             QCOMPARE(times, 1);
     }
 
+    // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.
+    void deletionReachesTheOthers()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal a(where), b(where);
+        a.data.setPinText(QStringLiteral("0735"));
+        a.data.platos.set({plato(1, {})});
+        QTRY_COMPARE(b.data.pinText(), QStringLiteral("0735"));
+        QTRY_COMPARE(b.data.platos.value().size(), 1u);
+        a.store.del(QStringLiteral("kelu_pin"));
+        a.store.del(QStringLiteral("kelu_platos"));
+        QTRY_COMPARE(b.data.pinText(), QString());
+        QTRY_VERIFY(!b.store.text(QStringLiteral("kelu_platos")));
+        QTRY_COMPARE(b.data.platos.value().size(), 0u);
+    }
+
     // A single machine's data goes to an empty shared database whole, every text as it was; a
     // database that already holds a restaurant is left alone.
     void movingInToTheServer()
