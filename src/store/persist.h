@@ -402,7 +402,11 @@ public:
             return std::nullopt;
         };
         for (const auto& rec : p.records) {
-            const auto at = find(rec.id, 0);
+            // A record new on the server is another one even when its id is one this list has
+            // (two terminals' sales of the same millisecond).
+            std::optional<std::size_t> at;
+            if (!rec.added)
+                at = find(rec.id, 0);
             if (rec.gone) {
                 if (at) {
                     m_superseded.push_back(m_value[*at]);

@@ -110,6 +110,13 @@ QByteArray textArray(const QStringList& v)
     return out + "}";
 }
 
+// Lists of events, whose records are only ever added (their ids may repeat across terminals).
+bool isEventKey(const QString& key)
+{
+    return key == QLatin1String("kelu_ventas") || key == QLatin1String("kelu_compras") ||
+           key == QLatin1String("kelu_devoluciones");
+}
+
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS kelu_meta(name text PRIMARY KEY, value text NOT NULL)",
     "CREATE TABLE IF NOT EXISTS kelu_kv(key text PRIMARY KEY, value bytea, list boolean NOT NULL DEFAULT false)",
@@ -154,9 +161,11 @@ bool PgLink::connect(QString* error)
     close();
     // A server that stops answering is noticed within seconds, not at the system's TCP timeout.
     const QByteArray info = m_conninfo.toUtf8();
+    // tcp_user_timeout: a write the network stopped carrying fails in seconds, not at TCP's own
+    // retransmission limit (minutes), so the cashier gets "Reintentar guardar" instead of a wait.
     const char* keys[] = {"dbname", "connect_timeout", "application_name", "keepalives", "keepalives_idle",
-                          "keepalives_interval", "keepalives_count", "client_encoding", nullptr};
-    const char* vals[] = {info.constData(), "5", "kelu", "1", "5", "2", "2", "UTF8", nullptr};
+                          "keepalives_interval", "keepalives_count", "tcp_user_timeout", "client_encoding", nullptr};
+    const char* vals[] = {info.constData(), "3", "kelu", "1", "5", "2", "2", "6000", "UTF8", nullptr};
     m_conn = PQconnectdbParams(keys, vals, 1);
     if (!connected()) {
         if (error)
@@ -206,6 +215,7 @@ bool PgLink::connect(QString* error)
     Res listen(m_conn, "LISTEN kelu_cambios");
     if (!listen.ok())
         return fail(listen);
+    m_reconnected = m_connects++ > 0;
     return true;
 }
 
@@ -462,12 +472,26 @@ PgLink::Result PgLink::runOps(const QByteArray& uid, const StoreOps& ops,
             changed[op.key].insert("*");
             break;
         }
-        case StoreOp::Kind::Add:
+        case StoreOp::Kind::Add: {
+            // Dishes, tables, ingredients and fixed costs are named by ids a terminal picks from
+            // the list it sees: one another terminal took meanwhile refuses the write, which is
+            // then seen again and redone. Events (sales, purchases, returns) may share an id.
+            if (!isEventKey(op.key)) {
+                Res taken(m_conn, "SELECT 1 FROM kelu_items WHERE key = $1 AND id = $2 LIMIT 1",
+                          Params().text(op.key).text(id));
+                if (!taken.ok())
+                    return failed(taken);
+                if (taken.rows() > 0) {
+                    Res rollback(m_conn, "ROLLBACK");
+                    return Result::Conflict;
+                }
+            }
             if (!insertAt(op, id, op.text))
                 return Result::Failed;
             (*stored)[i] = op.text;
             changed[op.key].insert("+" + id); // new: the others need not look for it
             break;
+        }
         case StoreOp::Kind::Put: {
             Res cur(m_conn,
                     "SELECT row::text, value FROM kelu_items WHERE key = $1 AND id = $2 ORDER BY ord, row LIMIT 1",

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     void close();
     // What makes this terminal's notices its own.
     const QByteArray& terminal() const { return m_terminal; }
+    // The connection was made again since the last call: notices may have been missed meanwhile.
+    bool takeReconnected() { return std::exchange(m_reconnected, false); }
 
     struct KeyRow
     {
@@ -80,6 +83,8 @@ private:
     QString m_conninfo;
     pg_conn* m_conn = nullptr;
     QByteArray m_terminal;
+    int m_connects = 0;
+    bool m_reconnected = false;
 };
 
 } // namespace kelu

@@ -487,40 +487,99 @@ StoreDb::Applied StoreDb::sendUnsent()
         const auto r = m_pg->write(uid, ops, &stored, &why);
         if (r == PgLink::Result::Failed)
             return Applied::Refused;
-        // A write refused as made from a record that moved on is dropped; the next read of the
-        // server brings memory back to what it holds.
+        // A write refused as made from records that moved on is dropped, and its keys are read
+        // again: memory (and the frame) go back to what the server holds, and the write that
+        // asked for this learns it was not stored.
+        if (r == PgLink::Result::Conflict) {
+            QStringList keys;
+            for (const auto& op : ops)
+                if (!keys.contains(op.key))
+                    keys.append(op.key);
+            m_unsent.erase(m_unsent.begin());
+            m_dropped = true;
+            tellServerHas(keys);
+            continue;
+        }
         m_unsent.erase(m_unsent.begin());
     }
     return Applied::Ok;
 }
 
+void StoreDb::tellServerHas(const QStringList& keys)
+{
+    std::vector<Pulled> read;
+    QString why;
+    if (readServer(keys, read, &why))
+        m_toTell.insert(m_toTell.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+}
+
 StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothing)
 {
-    // A splice names places in this terminal's list: the list goes whole, as memory makes it.
+    // A splice names places in this terminal's list, which another terminal's list does not
+    // share: it goes as the records it takes out (by id) and the records it puts in, each before
+    // the record that follows the splice here. Nothing another terminal added is touched.
     std::vector<StoreOp> sent;
-    std::map<QString, std::vector<std::string>> whole; // lists this write already made whole
+    std::map<QString, std::vector<std::string>> here; // this write's view of the lists it splices
     for (auto& op : ops) {
-        if (op.kind == StoreOp::Kind::Splice) {
-            if (op.remove == 0 && op.items.empty())
-                continue; // changes nothing
-            auto made = whole.find(op.key);
-            if (made == whole.end()) {
-                const auto it = m_mirror.find(op.key);
-                made = whole.emplace(op.key, it != m_mirror.end() && it->second->list ? it->second->items
-                                                                                       : std::vector<std::string>())
-                           .first;
-            }
-            applyEdit(made->second, Edit{op.pos, op.remove, std::move(op.items)});
-            op.kind = StoreOp::Kind::List;
-            op.items = made->second;
-        } else if (op.kind == StoreOp::Kind::List) {
-            whole[op.key] = op.items;
-        } else if (!op.isRecord()) {
-            whole.erase(op.key);
+        if (op.kind != StoreOp::Kind::Splice) {
+            if (op.kind == StoreOp::Kind::List)
+                here[op.key] = op.items;
+            else if (!op.isRecord())
+                here.erase(op.key);
+            sent.push_back(std::move(op));
+            continue;
         }
-        sent.push_back(std::move(op));
+        if (op.remove == 0 && op.items.empty())
+            continue; // changes nothing
+        auto view = here.find(op.key);
+        if (view == here.end()) {
+            const auto it = m_mirror.find(op.key);
+            view = here.emplace(op.key, it != m_mirror.end() && it->second->list ? it->second->items
+                                                                                  : std::vector<std::string>())
+                       .first;
+        }
+        std::vector<std::string>& list = view->second;
+        const char* field = idField(op.key);
+        const std::size_t pos = std::min(op.pos, list.size());
+        const std::size_t rem = std::min(op.remove, list.size() - pos);
+        bool named = true;
+        for (std::size_t i = pos; i < pos + rem && named; ++i)
+            named = !idOfText(list[i], field).empty();
+        for (const auto& text : op.items)
+            named = named && !idOfText(text, field).empty();
+        if (!named) {
+            // Elements without an id can only be placed by position: the list goes whole.
+            applyEdit(list, Edit{op.pos, op.remove, op.items});
+            op.kind = StoreOp::Kind::List;
+            op.items = list;
+            sent.push_back(std::move(op));
+            continue;
+        }
+        for (std::size_t i = pos; i < pos + rem; ++i) {
+            StoreOp gone;
+            gone.kind = StoreOp::Kind::Remove;
+            gone.key = op.key;
+            gone.id = idOfText(list[i], field);
+            sent.push_back(std::move(gone));
+        }
+        const std::string after = pos + rem < list.size() ? idOfText(list[pos + rem], field) : std::string();
+        for (const auto& text : op.items) {
+            StoreOp put;
+            put.kind = StoreOp::Kind::Put;
+            put.key = op.key;
+            put.id = idOfText(text, field);
+            put.text = text;
+            put.at = pos == 0 ? StoreOp::At::Front : after.empty() ? StoreOp::At::Back : StoreOp::At::Before;
+            put.anchor = after;
+            sent.push_back(std::move(put));
+        }
+        applyEdit(list, Edit{op.pos, op.remove, op.items});
     }
-    if (sendUnsent() != Applied::Ok) {
+    m_dropped = false;
+    const bool owed = sendUnsent() != Applied::Ok;
+    if (std::exchange(m_dropped, false) && !owed && sent.empty())
+        return Applied::Conflict; // what this write asked to be stored again was refused
+    if (owed) {
         if (allOrNothing || sent.empty())
             return Applied::Refused;
         for (const auto& op : sent)
@@ -534,8 +593,15 @@ StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothin
     std::vector<std::optional<std::string>> stored;
     QString why;
     switch (m_pg->write(uid, sent, &stored, &why)) {
-    case PgLink::Result::Conflict:
+    case PgLink::Result::Conflict: {
+        // Memory goes back to what the server holds for these keys (the frame follows).
+        QStringList keys;
+        for (const auto& op : sent)
+            if (!keys.contains(op.key))
+                keys.append(op.key);
+        tellServerHas(keys);
         return Applied::Conflict;
+    }
     case PgLink::Result::Failed:
         if (allOrNothing)
             return Applied::Refused;
@@ -546,11 +612,18 @@ StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothin
     case PgLink::Result::Ok:
         break;
     }
+    std::map<QString, Pulled> merged;
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        if (i < stored.size() && stored[i])
+        if (i < stored.size() && stored[i] && *stored[i] != sent[i].text) {
+            // Carried onto what another terminal wrote meanwhile: the frame takes the result.
+            auto& p = merged.try_emplace(sent[i].key, Pulled{sent[i].key, false, {}}).first->second;
+            p.records.push_back({false, false, sent[i].id, {}, *stored[i]});
             sent[i].text = std::move(*stored[i]);
+        }
         applyToMirror(std::move(sent[i]));
     }
+    for (auto& [k, p] : merged)
+        m_toTell.push_back(std::move(p));
     return Applied::Ok;
 }
 
@@ -562,13 +635,24 @@ StoreDb::Pulled StoreDb::recordsNow(const QString& key, const std::vector<std::s
         const auto at = findRecord(key, id, 0);
         const auto text = at ? itemText(key, *at) : std::nullopt;
         if (!text) {
-            p.records.push_back({true, id, {}, {}});
+            p.records.push_back({true, false, id, {}, {}});
             continue;
         }
         const auto after = itemText(key, *at + 1);
-        p.records.push_back({false, id, after ? idOfText(*after, field) : std::string(), *text});
+        p.records.push_back({false, false, id, after ? idOfText(*after, field) : std::string(), *text});
     }
     return p;
+}
+
+bool StoreDb::alreadyNearFront(const QString& key, const std::string& text) const
+{
+    const auto it = m_mirror.find(key);
+    if (it == m_mirror.end() || !it->second->list)
+        return false;
+    const auto& items = it->second->items;
+    const std::size_t n = std::min<std::size_t>(items.size(), 256);
+    return std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n), text) !=
+           items.begin() + static_cast<std::ptrdiff_t>(n);
 }
 
 bool StoreDb::serverUp() const
@@ -625,12 +709,17 @@ std::vector<StoreDb::Pulled> StoreDb::pullElsewhere()
         if (!m_pg->connect(&why))
             return out;
     }
+    out = std::exchange(m_toTell, {});
     if (!m_unsent.empty() && sendUnsent() != Applied::Ok)
         return out;
+    if (m_pg->takeReconnected())
+        m_wasDown = true; // a write or read connected again: notices of the gap are lost
     if (m_wasDown) {
         m_wasDown = false;
         m_pg->takeNotices();
-        return pullKeys({});
+        auto all = pullKeys({});
+        out.insert(out.end(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()));
+        return out;
     }
     const auto notices = m_pg->takeNotices();
     if (!m_pg->connected()) {
@@ -658,6 +747,10 @@ std::vector<StoreDb::Pulled> StoreDb::pullElsewhere()
             // New records are put before their successor; changed ones replaced where they are.
             const bool isNew = ids.contains(QLatin1Char('+') + QString::fromStdString(r.id));
             std::optional<std::size_t> at = isNew ? std::nullopt : findRecord(key, r.id, StoreOp::npos);
+            // A new record read in whole a moment ago (after a reconnection) is not put in twice:
+            // it would be near the front, where new records go.
+            if (isNew && alreadyNearFront(key, r.text))
+                continue;
             StoreOp op;
             op.key = key;
             op.items = {r.text};
@@ -672,14 +765,15 @@ std::vector<StoreDb::Pulled> StoreDb::pullElsewhere()
             }
             Entry& e = mutableEntry(key);
             e.edit(op.pos, op.remove, op.items);
-            p.records.push_back({false, r.id, r.next, std::move(r.text)});
+            p.records.push_back({false, isNew, r.id, r.next, std::move(r.text)});
         }
+        // Ids the server no longer has are gone.
         for (const auto& id : plain) {
-            if (std::any_of(p.records.begin(), p.records.end(), [&id](const Pulled::Record& r) { return r.id == id.toStdString(); }))
+            if (std::any_of(found.begin(), found.end(), [&id](const PgLink::Record& r) { return r.id == id.toStdString(); }))
                 continue;
             if (const auto at = findRecord(key, id.toStdString(), StoreOp::npos)) {
                 mutableEntry(key).edit(*at, 1, {});
-                p.records.push_back({true, id.toStdString(), {}, {}});
+                p.records.push_back({true, false, id.toStdString(), {}, {}});
             }
         }
         out.push_back(std::move(p));

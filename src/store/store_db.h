@@ -174,6 +174,7 @@ public:
         struct Record
         {
             bool gone = false;
+            bool added = false; // new on the server: put in, never taken for a record with its id
             std::string id, next, text;
         };
         std::vector<Record> records;
@@ -253,6 +254,12 @@ private:
     // Writes the server has not confirmed, in order, each under its own id: sent again as they are.
     std::vector<std::pair<QByteArray, std::vector<StoreOp>>> m_unsent;
     bool m_wasDown = false;   // the connection was lost: everything is read again once it is back
+    // What the server holds where it differs from what this terminal asked (a change carried onto
+    // a newer record, a refused write): handed to the frame at the next look.
+    std::vector<Pulled> m_toTell;
+    bool m_dropped = false; // a waiting write was refused as made from records that moved on
+    void tellServerHas(const QStringList& keys);
+    bool alreadyNearFront(const QString& key, const std::string& text) const;
     std::int64_t m_nextTry = 0; // when to try the server again (ms since epoch)
 };
 

@@ -50,6 +50,9 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day, int finDia)
         return out;
     const double start = static_cast<double>(inicioDia(day, finDia));
     const double end = static_cast<double>(inicioDia(day.addDays(1), finDia));
+    // Several terminals store sales in the order they reach the server: one sent again after the
+    // server was gone can stand before newer ones, so a few older sales in a row do not end it.
+    int older = 0;
     db.eachItem(keys::ventas, [&](std::string_view text) {
         const JsonDoc doc(text);
         const JsonNode root = doc.root();
@@ -57,7 +60,8 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day, int finDia)
             return true;
         auto v = Venta::fromJson(root);
         if (v.ts < start)
-            return false;
+            return ++older < 64;
+        older = 0;
         if (v.ts < end)
             out.push_back(share(std::move(v)));
         return true;
