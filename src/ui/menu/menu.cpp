@@ -2,6 +2,7 @@
 
 #include "dish_grid.h"
 #include "plato_modal.h"
+#include "store/key_catalog.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/owner_lock.h"
@@ -73,6 +74,12 @@ void Menu::openEditor(Ptr<Plato> editando)
         m_savedTimer.start();
         rebuildLater();
     });
+}
+
+void Menu::datosCambiados(const QStringList& claves)
+{
+    if (claves.contains(keys::platos) || claves.contains(keys::ings))
+        rebuild();
 }
 
 void Menu::rebuildLater()
