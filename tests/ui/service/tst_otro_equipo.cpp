@@ -7,6 +7,8 @@
 #include "ui/frame/home.h"
 #include "ui/menu/dish_grid.h"
 #include "ui/menu/ingredient_rows.h"
+#include "ui/menu/menu.h"
+#include "ui/menu/plato_modal.h"
 #include "ui/service/cierre_mesa.h"
 #include "ui/service/comanda.h"
 #include "ui/service/cuenta_rows.h"
@@ -172,6 +174,41 @@ private slots:
                            mkPlato(3, "Tequeños", "Entradas", 5, {{"maiz", 10}})});
         emit data().cambiosDeOtroEquipo({QString(keys::platos)});
         QCOMPARE(all<DishGrid>(QString()).size(), 3);
+    }
+
+    // A dish being created while another terminal adds one: the editor says so and keeps what is
+    // typed; saved, the new dish takes the next id and the other's stays.
+    void dishEditorKeepsTheFormAndTheOtherDish()
+    {
+        app().go(QStringLiteral("menu"));
+        Menu* menu = nullptr;
+        QTRY_VERIFY((menu = find<Menu>(QStringLiteral("menuScreen"))));
+        menu->abrirCrear();
+        auto* modal = find<PlatoModal>(QStringLiteral("platoModal"));
+        QVERIFY(modal);
+        QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("nombreEdit")), "Arepa");
+        QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("precioEdit")), "3");
+        modal->state().pickInRow(0, QStringLiteral("maiz"));
+        modal->state().rows[0].q = QStringLiteral("120");
+        modal->rebuildRows();
+        QVERIFY(!shown(QStringLiteral("cambioAviso")));
+
+        data().platos.set({mkPlato(1, "Cachapa", "Platos fuertes", 6, {{"maiz", 100}}),
+                           mkPlato(2, "Papelón", "Bebidas", 1.5, {{"papelon", 40}}),
+                           mkPlato(3, "Tequeños", "Entradas", 5, {{"maiz", 10}})});
+        emit data().cambiosDeOtroEquipo({QString(keys::platos)});
+        QVERIFY(shown(QStringLiteral("cambioAviso")));
+        QCOMPARE(textOf(QStringLiteral("cambioLabel")), QStringLiteral("Los datos cambiaron en otro equipo"));
+        QVERIFY(shown(QStringLiteral("actualizarButton")));
+        QCOMPARE(modal->findChild<QLineEdit*>(QStringLiteral("nombreEdit"))->text(), QStringLiteral("Arepa"));
+
+        click(QStringLiteral("guardarPlatoButton"));
+        QTRY_VERIFY(!find(QStringLiteral("platoModal")));
+        const auto& platos = data().platos.value();
+        QCOMPARE(platos.size(), 4u);
+        QCOMPARE(platos[2]->name, QStringLiteral("Tequeños"));
+        QCOMPARE(platos[3]->name, QStringLiteral("Arepa"));
+        QCOMPARE(platos[3]->id, 4);
     }
 
     void inventoryFollowsKeepingTheSearch()
