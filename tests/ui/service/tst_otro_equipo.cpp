@@ -5,6 +5,7 @@
 #include "ui/app_fixture.h"
 #include "ui/frame/guardado.h"
 #include "ui/frame/home.h"
+#include "ui/menu/compras_recientes.h"
 #include "ui/menu/dish_grid.h"
 #include "ui/menu/ingredient_rows.h"
 #include "ui/menu/menu.h"
@@ -209,6 +210,31 @@ private slots:
         QCOMPARE(platos[2]->name, QStringLiteral("Tequeños"));
         QCOMPARE(platos[3]->name, QStringLiteral("Arepa"));
         QCOMPARE(platos[3]->id, 4);
+    }
+
+    void purchasesFollowKeepingTheForm()
+    {
+        app().lock().open();
+        app().go(QStringLiteral("compras"));
+        QLineEdit* desc = nullptr;
+        QTRY_VERIFY((desc = find<QLineEdit>(QStringLiteral("descEdit"))));
+        QTest::keyClicks(desc, "Servill");
+        auto* recientes = find<ComprasRecientes>(QStringLiteral("comprasRecientes"));
+        QCOMPARE(recientes->lineas().size(), 0);
+        Compra c;
+        c.id = 100;
+        c.ts = 100;
+        c.tipo = QStringLiteral("funcionamiento");
+        c.desc = QStringLiteral("Agua");
+        c.monto = 2;
+        c.method = QStringLiteral("pm");
+        data().compras.set({share(c)});
+        emit data().cambiosDeOtroEquipo({QString(keys::compras)});
+        QCOMPARE(recientes->lineas().size(), 1);
+        QVERIFY(recientes->isVisible());
+        // The same field, not one built again.
+        QVERIFY(desc->isVisible());
+        QCOMPARE(desc->text(), QStringLiteral("Servill"));
     }
 
     void inventoryFollowsKeepingTheSearch()
