@@ -164,6 +164,9 @@ void CierreMesa::actualizar()
     // Only the account and the figures: the switches, tip, split and method chosen here stay.
     tomarDatos();
     build();
+    // An account emptied elsewhere was not returned here: the line says where it went.
+    if (m_vista == Vista::Vacia)
+        mostrarCambio(Cambio::Mesa, false);
 }
 
 CierreMesa::Vista CierreMesa::vistaActual() const

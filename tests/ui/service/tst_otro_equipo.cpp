@@ -276,6 +276,14 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("subtotalLabel")), QStringLiteral("$16.50"));
         QVERIFY(!shown(QStringLiteral("cambioAviso")));
         QCOMPARE(btn(QStringLiteral("cobrarButton"))->text(), QStringLiteral("Cobrar $20.79"));
+
+        // Charged over there: the empty account says where it went.
+        data().mesas.set({mesa(1), mesa(2)});
+        emit data().cambiosDeOtroEquipo({QString(keys::mesas)});
+        click(QStringLiteral("actualizarButton"));
+        QCOMPARE(c->vista(), CierreMesa::Vista::Vacia);
+        QCOMPARE(textOf(QStringLiteral("cambioLabel")), MESA_CAMBIO);
+        QVERIFY(!shown(QStringLiteral("actualizarButton")));
     }
 
     // "Cobrar" on an account that is no longer the table's charges nothing: the new account is
