@@ -156,7 +156,8 @@ void App::otroEquipo(const QStringList& claves)
     // Each screen refreshes in its own way, keeping what is being typed or composed there; one
     // without a way to follow shows the change the next time it is built.
     if (m_screen && m_screen->metaObject()->indexOfMethod("datosCambiados(QStringList)") >= 0)
-        QMetaObject::invokeMethod(m_screen, "datosCambiados", Qt::DirectConnection, Q_ARG(QStringList, claves));
+        QMetaObject::invokeMethod(m_screen, "datosCambiados", Qt::DirectConnection,
+                                  Q_ARG(QStringList, claves));
 }
 
 void App::servidor(bool up)

@@ -123,8 +123,8 @@ CierreMesa::Cambio CierreMesa::cambio() const
     const Ptr<Mesa> ahora = mesaAhora();
     if (ahora != m_mostrada && (!ahora || !m_mostrada || ahora->fields() != m_mostrada->fields()))
         return Cambio::Mesa;
-    if (m_tax.fields() != m_data.taxcfg.value().fields() || m_empaque.fields() != m_data.empaque.value().fields() ||
-        m_bcv != BCV())
+    if (m_tax.fields() != m_data.taxcfg.value().fields() ||
+        m_empaque.fields() != m_data.empaque.value().fields() || m_bcv != BCV())
         return Cambio::Datos;
     return Cambio::Ninguno;
 }
