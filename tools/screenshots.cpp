@@ -136,6 +136,11 @@ int main(int argc, char** argv)
             if (auto* scroll = editor->findChild<QScrollArea*>())
                 scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             save(&window, QStringLiteral("editor-nuevo-ingrediente-%1-%2").arg(theme, layout));
+            // The dishes changed on another terminal meanwhile.
+            if (auto* scroll = editor->findChild<QScrollArea*>())
+                scroll->verticalScrollBar()->setValue(0);
+            editor->datosCambiados(app->data().ings.value(), app->data().platos.value());
+            save(&window, QStringLiteral("editor-otro-equipo-%1-%2").arg(theme, layout));
             editor->close();
             app->go(QStringLiteral("inventario"));
             save(&window, QStringLiteral("inventario-%1-%2").arg(theme, layout));

@@ -100,6 +100,29 @@ void mesas(const Context& c)
     c.save(&c.window, QStringLiteral("cierre-vacia"));
     cierre->close();
 
+    // Another terminal adds to the account shown: the dialog says so and waits to be asked.
+    screen->abrirCierre(5);
+    cierre = screen->cierre();
+    if (const Mesa* shown = cierre->state().mesa(d.mesas.value()); shown && !shown->cuenta.isEmpty()) {
+        Lista<Mesa> next = d.mesas.value();
+        for (auto& t : next)
+            if (t->id == shown->id) {
+                Mesa more = *t;
+                more.cuenta.append(more.cuenta.first());
+                more.cuenta.last().qty = 2;
+                t = share(std::move(more));
+            }
+        d.mesas.set(std::move(next));
+        emit d.cambiosDeOtroEquipo({d.mesas.key()});
+        c.save(&c.window, QStringLiteral("cierre-otro-equipo"));
+    }
+    cierre->close();
+
+    // The shared database does not answer.
+    emit d.store().serverReachable(false);
+    c.save(&c.window, QStringLiteral("mesas-sin-servidor"));
+    emit d.store().serverReachable(true);
+
     d.mesas.set(mesasBefore);
     d.ventas.set(ventasBefore);
     d.devoluciones.set(devBefore);

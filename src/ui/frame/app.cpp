@@ -52,6 +52,7 @@ App::App(Persistence& persistence, QWidget* parent) : QWidget(parent), m_persist
     connect(&m_frame, &FrameState::arrangementChanged, this, &App::arrange);
     connect(&m_frame, &FrameState::compactChanged, this, &App::buildChrome);
     connect(&m_frame, &FrameState::menuChanged, this, [this](bool) { buildChrome(); });
+    connect(&m_persistence.store(), &Store::serverReachable, this, &App::servidor);
     restart();
 }
 
@@ -99,6 +100,7 @@ void App::restart()
     m_data = std::make_unique<AppData>(m_persistence.store(), ReadLater{});
     connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
     connect(m_data.get(), &AppData::listsArrived, this, &App::listsArrived);
+    connect(m_data.get(), &AppData::cambiosDeOtroEquipo, this, &App::otroEquipo);
     m_readAfterPaint = true;
     update();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -147,6 +149,39 @@ void App::listsArrived()
     else if (auto* home = qobject_cast<Home*>(m_screen.data()))
         home->refresh();
     emit dataRead();
+}
+
+void App::otroEquipo(const QStringList& claves)
+{
+    // Each screen refreshes in its own way, keeping what is being typed or composed there; one
+    // without a way to follow shows the change the next time it is built.
+    if (m_screen && m_screen->metaObject()->indexOfMethod("datosCambiados(QStringList)") >= 0)
+        QMetaObject::invokeMethod(m_screen, "datosCambiados", Qt::DirectConnection,
+                                  Q_ARG(QStringList, claves));
+}
+
+void App::servidor(bool up)
+{
+    m_sinServidor = !up;
+    if (m_banner)
+        m_banner->setVisible(m_sinServidor);
+}
+
+QWidget* App::banner(QWidget* parent)
+{
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("sinServidorBanner"));
+    bar->setProperty("aviso", QStringLiteral("banner"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 9, 16, 9);
+    row->setSpacing(10);
+    row->addWidget(label(QStringLiteral("⚠️"), "body", bar));
+    auto* text = label(QStringLiteral("Sin conexión con el servidor de datos · reintentando"), "strong", bar);
+    text->setObjectName(QStringLiteral("sinServidorLabel"));
+    row->addWidget(text, 1);
+    bar->setVisible(m_sinServidor);
+    m_banner = bar;
+    return bar;
 }
 
 void App::resizeEvent(QResizeEvent* e)
@@ -275,6 +310,7 @@ void App::buildChrome()
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
         col->addWidget(topbar());
+        col->addWidget(banner(m_root));
         col->addWidget(scroll, 1);
         if (m_frame.menuOpen()) {
             m_drawer = new QWidget(m_root); // over the screen, below the bar
@@ -293,7 +329,11 @@ void App::buildChrome()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(sidebar());
-        row->addWidget(scroll, 1);
+        auto* content = new QVBoxLayout;
+        content->setSpacing(0);
+        content->addWidget(banner(m_root));
+        content->addWidget(scroll, 1);
+        row->addLayout(content, 1);
     }
     if (!m_screen) {
         m_screen = makeScreen(m_frame.screen());

@@ -67,6 +67,10 @@ private:
     QWidget* makeScreen(const QString& id);
     QWidget* gate(const QString& title);
     void listsArrived();
+    // Another terminal changed these keys: the shown screen follows, when it knows how.
+    void otroEquipo(const QStringList& claves);
+    void servidor(bool up);
+    QWidget* banner(QWidget* parent);
     QWidget* sidebar();
     QWidget* topbar();
     QWidget* rateBlock(bool oneLine);
@@ -84,6 +88,8 @@ private:
     QPointer<QWidget> m_screen;
     bool m_readAfterPaint = false;
     bool m_builtNarrow = false; // the arrangement the shown screen was built for
+    bool m_sinServidor = false; // the shared database does not answer
+    QPointer<QWidget> m_banner;
 };
 
 } // namespace kelu

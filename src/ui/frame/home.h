@@ -23,6 +23,10 @@ public:
     // Reads the figures again and rebuilds when they changed.
     void refresh();
 
+public slots:
+    // Another terminal changed these keys.
+    void datosCambiados(const QStringList&) { refresh(); }
+
 signals:
     void nuevaComanda();
     void verInventario();

@@ -134,6 +134,8 @@ QLabel[role="checkdisc"] { background: #2ED8A3; color: #0B1018; border-radius: 1
 QLabel[role="good"] { color: @green; font-size: 14px; font-weight: 600; }
 QLabel[role="ok"] { color: #2ED8A3; font-size: 13px; font-weight: 600; }
 QLabel[role="warning"] { color: @text; background: rgba(225,102,63,20); border: 1px solid #E1663F; border-radius: 12px; padding: 10px 12px; }
+QFrame[aviso="linea"] { background: @warmSoft; border: 1px solid @warm; border-radius: 12px; }
+QFrame[aviso="banner"] { background: @warmSoft; border: none; border-bottom: 1px solid @warm; }
 QLabel[role="ratelabel"] { color: @text3; font-size: 12px; }
 QLabel[role="rate"] { color: @text; font-family: "Outfit"; font-weight: 800; font-size: 15px; }
 QLabel[tone="coral"] { color: #E1663F; }
@@ -192,9 +194,11 @@ QPushButton[kind="secondary"]:disabled, QPushButton[kind="ghost"]:disabled, QPus
 )");
     QColor accentSoft = t.accent;
     accentSoft.setAlpha(24);
+    QColor warmSoft = t.warm;
+    warmSoft.setAlpha(36);
     // Longer names first: "@accent" is the start of "@accentSoft".
     const std::pair<const char*, QColor> vars[] = {
-        {"@accentSoft", accentSoft},
+        {"@accentSoft", accentSoft}, {"@warmSoft", warmSoft}, {"@warm", t.warm},
         {"@surface2", t.surface2}, {"@text2", t.text2}, {"@text3", t.text3}, {"@text4", t.text4},
         {"@accent", t.accent},     {"@card", t.card},   {"@line", t.line},   {"@text", t.text},
         {"@bg", t.bg},             {"@green", t.green},

@@ -88,6 +88,20 @@ Compras::Compras(AppData& data, bool narrow, QWidget* toastHost, QWidget* parent
     rebuild();
 }
 
+void Compras::datosCambiados(const QStringList& claves)
+{
+    if (claves.contains(m_data.compras.key()))
+        showRecientes();
+}
+
+void Compras::showRecientes()
+{
+    const auto lineas = ComprasState::recientes(m_data.compras.value());
+    m_recientes->setLineas(lineas);
+    m_recientes->setVisible(!lineas.isEmpty());
+    m_empty->setVisible(lineas.isEmpty());
+}
+
 void Compras::rebuild()
 {
     setUpdatesEnabled(false);
@@ -140,10 +154,7 @@ void Compras::rebuild()
     m_formBox->addWidget(host);
     host->show();
 
-    const auto lineas = ComprasState::recientes(m_data.compras.value());
-    m_recientes->setLineas(lineas);
-    m_recientes->setVisible(!lineas.isEmpty());
-    m_empty->setVisible(lineas.isEmpty());
+    showRecientes();
     refresh();
     setUpdatesEnabled(true);
     orderTabs(this);

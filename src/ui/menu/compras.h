@@ -33,11 +33,17 @@ public:
     // After the state was changed from outside: the form built again from it.
     void rebuild();
 
+public slots:
+    // Another terminal changed these keys: the newest purchases follow; the form being typed
+    // stays, and takes the new ingredients once its purchase is stored.
+    void datosCambiados(const QStringList& claves);
+
 private:
     void buildFuncForm(QVBoxLayout* box, QWidget* parent);
     void buildIngForm(QVBoxLayout* box, QWidget* parent);
     QWidget* methodChooser(QWidget* parent);
     void refresh();
+    void showRecientes();
     void showToast();
     // Until the purchase is on disk the form stays as typed, locked; it is cleared and the toast
     // shown only then.

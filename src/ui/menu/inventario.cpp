@@ -1,5 +1,6 @@
 #include "inventario.h"
 
+#include "store/key_catalog.h"
 #include "ui/frame/theme.h"
 #include "ui/frame/widgets.h"
 
@@ -90,6 +91,18 @@ void Inventario::restock(const QString& id, double qty)
     Lista<Ingrediente> next = m_state.reabastecer(m_ings, id, qty);
     m_replace(std::move(next));
     openRow(QString());
+}
+
+void Inventario::datosCambiados(const QStringList& claves)
+{
+    if (!claves.contains(keys::ings))
+        return;
+    // A row being restocked that is gone elsewhere closes.
+    const QString adding = m_state.adding();
+    if (!adding.isEmpty() &&
+        std::none_of(m_ings.begin(), m_ings.end(), [&adding](const auto& i) { return i->id == adding; }))
+        openRow(QString());
+    applyFilter();
 }
 
 void Inventario::applyFilter()

@@ -25,6 +25,11 @@ public:
 
     IngredientRows* rows() const { return m_rows; }
 
+public slots:
+    // Another terminal changed these keys: the rows follow the list, keeping the search and the
+    // restock being typed.
+    void datosCambiados(const QStringList& claves);
+
 private:
     void applyFilter();
     void restock(const QString& id, double qty);

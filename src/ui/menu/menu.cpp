@@ -1,7 +1,9 @@
 #include "menu.h"
 
 #include "dish_grid.h"
+#include "model/ids.h"
 #include "plato_modal.h"
+#include "store/key_catalog.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/owner_lock.h"
@@ -60,11 +62,15 @@ void Menu::openEditor(Ptr<Plato> editando)
         return;
     }
     const FinCfg fin = m_data.openFinanzas();
+    const bool nuevo = !editando;
     m_editor = new PlatoModal(m_data.ings.value(), m_data.platos.value(), std::move(editando),
                               SemaforoCfg{fin.amarillo, fin.verde}, m_overlayHost);
     // The editor closes with this screen (the frame sees to it), so the screen that stores the
     // dish is always the one shown, and it stores it in the frame's lists of the moment.
-    connect(m_editor, &PlatoModal::saved, this, [this](const Plato& plato, const Lista<Ingrediente>& nuevos) {
+    connect(m_editor, &PlatoModal::saved, this, [this, nuevo](Plato plato, const Lista<Ingrediente>& nuevos) {
+        // A new dish never takes the id of one another terminal added meanwhile.
+        if (nuevo)
+            plato.id = nextId(m_data.platos.value());
         const auto saved = m_state.guardarPlato(m_data.ings.value(), m_data.platos.value(), plato, nuevos);
         if (nuevos.empty())
             m_data.platos.set(saved.platos);
@@ -73,6 +79,15 @@ void Menu::openEditor(Ptr<Plato> editando)
         m_savedTimer.start();
         rebuildLater();
     });
+}
+
+void Menu::datosCambiados(const QStringList& claves)
+{
+    if (!claves.contains(keys::platos) && !claves.contains(keys::ings))
+        return;
+    rebuild();
+    if (m_editor && !m_editor->closing())
+        m_editor->datosCambiados(m_data.ings.value(), m_data.platos.value());
 }
 
 void Menu::rebuildLater()

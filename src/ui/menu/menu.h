@@ -30,6 +30,11 @@ public:
 signals:
     void generarMenu();
 
+public slots:
+    // Another terminal changed these keys: the dishes and their availability follow. An open
+    // editor keeps what it holds.
+    void datosCambiados(const QStringList& claves);
+
 private:
     void rebuild();
     void rebuildLater();

@@ -65,6 +65,12 @@ public:
     std::optional<Result> guardar() const;
 
     const Lista<Ingrediente>& ings() const { return m_ings; }
+    // The lists as they are now (changed on another terminal); what is typed stays.
+    void setListas(const Lista<Ingrediente>& ings, const Lista<Plato>& platos)
+    {
+        m_ings = ings;
+        m_platos = platos;
+    }
 
 private:
     Lista<Ingrediente> m_ings; // copies: the editor never refers to a list replaced meanwhile

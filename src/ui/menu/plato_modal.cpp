@@ -33,6 +33,21 @@ PlatoModal::PlatoModal(const Lista<Ingrediente>& ings, const Lista<Plato>& plato
     auto* title = d.title;
     title->setObjectName(QStringLiteral("editorTitleLabel"));
 
+    m_cambio = new QFrame(body);
+    m_cambio->setObjectName(QStringLiteral("cambioAviso"));
+    m_cambio->setProperty("aviso", QStringLiteral("linea"));
+    auto* cambioRow = new QHBoxLayout(m_cambio);
+    cambioRow->setContentsMargins(12, 8, 8, 8);
+    auto* cambioText = label(QStringLiteral("Los datos cambiaron en otro equipo"), "strong", m_cambio);
+    cambioText->setObjectName(QStringLiteral("cambioLabel"));
+    cambioRow->addWidget(cambioText, 1);
+    m_actualizar = button(QStringLiteral("Actualizar"), "secondary", m_cambio);
+    m_actualizar->setObjectName(QStringLiteral("actualizarButton"));
+    connect(m_actualizar, &QPushButton::clicked, this, &PlatoModal::actualizar);
+    cambioRow->addWidget(m_actualizar);
+    m_cambio->hide();
+    b->addWidget(m_cambio);
+
     b->addWidget(label(QStringLiteral("Ícono del plato"), "label", body));
     auto* iconRow = new QHBoxLayout;
     m_bigEmoji = label(m_state.emoji, "h", body);
@@ -314,8 +329,33 @@ void PlatoModal::refreshPreview()
     m_save->setEnabled(m_state.puedeGuardar());
 }
 
+void PlatoModal::datosCambiados(const Lista<Ingrediente>& ings, const Lista<Plato>& platos)
+{
+    m_nuevas.emplace(ings, platos);
+    m_actualizar->show();
+    m_cambio->show();
+}
+
+void PlatoModal::actualizar()
+{
+    if (!m_nuevas) return;
+    m_state.setListas(m_nuevas->first, m_nuevas->second);
+    m_nuevas.reset();
+    m_cambio->hide();
+    rebuildRows();
+}
+
 void PlatoModal::save()
 {
+    if (m_nuevas) {
+        // Saved against the lists of now; when the recipe no longer holds with them, it stays open.
+        actualizar();
+        if (!m_state.puedeGuardar()) {
+            m_actualizar->hide();
+            m_cambio->show();
+            return;
+        }
+    }
     const auto result = m_state.guardar();
     if (!result)
         return;

@@ -3,6 +3,8 @@
 #include "plato_editor_state.h"
 #include "ui/frame/overlay.h"
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -19,12 +21,17 @@ public:
 
     PlatoEditorState& state() { return m_state; }
 
+    // The ingredients or dishes changed on another terminal: the dialog says so, and takes them
+    // when asked or when saving.
+    void datosCambiados(const Lista<Ingrediente>& ings, const Lista<Plato>& platos);
+
 signals:
     void saved(const kelu::Plato& plato, const kelu::Lista<kelu::Ingrediente>& nuevos);
 
 public slots:
     // Every row built again from the state, after it was changed from outside the dialog.
     void rebuildRows();
+    void actualizar();
 
 private:
     QWidget* makeRow(int index);
@@ -42,6 +49,9 @@ private:
     QLabel* m_profit;
     QLabel* m_pill;
     QPushButton* m_save;
+    QWidget* m_cambio;
+    QPushButton* m_actualizar;
+    std::optional<std::pair<Lista<Ingrediente>, Lista<Plato>>> m_nuevas; // not taken yet
 };
 
 } // namespace kelu

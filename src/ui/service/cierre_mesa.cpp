@@ -8,6 +8,7 @@
 #include "model/catalogs.h"
 #include "model/money.h"
 #include "stepper.h"
+#include "store/key_catalog.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/number_field.h"
@@ -82,6 +83,16 @@ CierreMesa::CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, 
     m_card = card;
     setCard(card);
     outer->addWidget(card, 0, Qt::AlignHCenter);
+    tomarDatos();
+    connect(&m_data, &AppData::cambiosDeOtroEquipo, this, &CierreMesa::datosCambiados);
+    connect(&m_data, &AppData::mesaCambiada, this, [this](std::int64_t id) {
+        if (id != m_state.mesaId) return;
+        // The refusal that follows is this answer, not a failure to store.
+        if (m_guardado == Guardado::Guardando && m_esCobro)
+            m_mesaCambiada = true;
+        else
+            avisar();
+    });
     build();
     show();
     raise();
@@ -89,7 +100,73 @@ CierreMesa::CierreMesa(AppData& data, PrintService& print, std::int64_t mesaId, 
 
 const Mesa* CierreMesa::mesa() const
 {
-    return m_mostrada ? m_mostrada.get() : m_state.mesa(m_data.mesas.value());
+    return m_mostrada.get();
+}
+
+Ptr<Mesa> CierreMesa::mesaAhora() const
+{
+    for (const auto& m : m_data.mesas.value())
+        if (m->id == m_state.mesaId) return m;
+    return nullptr;
+}
+
+void CierreMesa::tomarDatos()
+{
+    m_mostrada = mesaAhora();
+    m_tax = m_data.taxcfg.value();
+    m_empaque = m_data.empaque.value();
+    m_bcv = BCV();
+}
+
+CierreMesa::Cambio CierreMesa::cambio() const
+{
+    const Ptr<Mesa> ahora = mesaAhora();
+    if (ahora != m_mostrada && (!ahora || !m_mostrada || ahora->fields() != m_mostrada->fields()))
+        return Cambio::Mesa;
+    if (m_tax.fields() != m_data.taxcfg.value().fields() ||
+        m_empaque.fields() != m_data.empaque.value().fields() || m_bcv != BCV())
+        return Cambio::Datos;
+    return Cambio::Ninguno;
+}
+
+void CierreMesa::datosCambiados(const QStringList& claves)
+{
+    for (const auto key : {keys::mesas, keys::taxcfg, keys::empaque, keys::bcv})
+        if (claves.contains(key)) {
+            avisar();
+            return;
+        }
+}
+
+void CierreMesa::avisar()
+{
+    // A change of this dialog's own that waits shows the account it was made on; a charged bill is done.
+    if (!m_cambio || m_guardado || m_hechoVisible) return;
+    const Cambio c = cambio();
+    if (c != Cambio::Ninguno)
+        mostrarCambio(c, true);
+    else if (!m_actualizar->isHidden())
+        m_cambio->hide(); // back as shown
+}
+
+void CierreMesa::mostrarCambio(Cambio c, bool conBoton)
+{
+    if (!m_cambio) return;
+    m_cambioText->setText(c == Cambio::Mesa ? QStringLiteral("Esta mesa cambió en otro equipo; revisa la cuenta")
+                                            : QStringLiteral("Los datos cambiaron en otro equipo"));
+    m_actualizar->setVisible(conBoton);
+    m_cambio->show();
+}
+
+void CierreMesa::actualizar()
+{
+    if (m_guardado || m_hechoVisible) return;
+    // Only the account and the figures: the switches, tip, split and method chosen here stay.
+    tomarDatos();
+    build();
+    // An account emptied elsewhere was not returned here: the line says where it went.
+    if (m_vista == Vista::Vacia)
+        mostrarCambio(Cambio::Mesa, false);
 }
 
 CierreMesa::Vista CierreMesa::vistaActual() const
@@ -114,6 +191,9 @@ void CierreMesa::build()
     m_rows = nullptr;
     m_presets.clear();
     m_metodos = nullptr;
+    m_cambio = nullptr;
+    m_cambioText = nullptr;
+    m_actualizar = nullptr;
     m_vista = vistaActual();
     switch (m_vista) {
     case Vista::Cuenta:
@@ -156,6 +236,23 @@ QWidget* CierreMesa::header(QWidget* parent)
     box->addLayout(row);
     box->addWidget(label(
         QStringLiteral("El cliente pidió la cuenta. Revisa, edita si hay devolución y cobra."), "sub", w));
+    auto* cambio = new QFrame(w);
+    cambio->setObjectName(QStringLiteral("cambioAviso"));
+    cambio->setProperty("aviso", QStringLiteral("linea"));
+    auto* cambioRow = new QHBoxLayout(cambio);
+    cambioRow->setContentsMargins(12, 8, 8, 8);
+    cambioRow->setSpacing(10);
+    m_cambioText = label(QString(), "strong", cambio);
+    m_cambioText->setObjectName(QStringLiteral("cambioLabel"));
+    cambioRow->addWidget(m_cambioText, 1);
+    m_actualizar = button(QStringLiteral("Actualizar"), "secondary", cambio);
+    m_actualizar->setObjectName(QStringLiteral("actualizarButton"));
+    connect(m_actualizar, &QPushButton::clicked, this, &CierreMesa::actualizar);
+    cambioRow->addWidget(m_actualizar, 0, Qt::AlignVCenter);
+    cambio->hide();
+    m_cambio = cambio;
+    box->addSpacing(6);
+    box->addWidget(cambio);
     auto* rule = new QFrame(w);
     rule->setProperty("rule", true);
     box->addSpacing(10);
@@ -210,7 +307,7 @@ QWidget* CierreMesa::cuentaMiddle(QWidget* parent)
     auto* tb = static_cast<QVBoxLayout*>(totals->layout());
     tb->addWidget(
         amountRow(QStringLiteral("Subtotal"), &m_subtotal, QStringLiteral("subtotalLabel"), totals));
-    const TaxCfg& tax = m_data.taxcfg.value();
+    const TaxCfg& tax = m_tax;
     auto switchRow = [&](Toggle** toggle, QLabel** text, QLabel** value, const QString& name, bool* flag) {
         auto* w = new QWidget(totals);
         auto* row = new QHBoxLayout(w);
@@ -403,8 +500,8 @@ void CierreMesa::refresh()
     if (m_vista != Vista::Cuenta || !m_rows) return;
     const Mesa* m = mesa();
     if (!m) return;
-    const TaxCfg& tax = m_data.taxcfg.value();
-    const EmpaqueCfg& cfg = m_data.empaque.value();
+    const TaxCfg& tax = m_tax;
+    const EmpaqueCfg& cfg = m_empaque;
     const CierreMontos x = m_state.montos(*m, tax, cfg);
 
     m_editar->setText(m_state.editMode ? QStringLiteral("✓ Listo") : QStringLiteral("Editar / Devolver"));
@@ -454,7 +551,7 @@ void CierreMesa::refresh()
     m_metodos->setMetodo(m_state.method);
 
     m_total->setText(usd(x.total));
-    m_bs->setText(QStringLiteral("Bs ") + fmt(x.total * BCV()));
+    m_bs->setText(QStringLiteral("Bs ") + fmt(x.total * m_bcv));
     m_porPersona->setVisible(m_state.personas > 1);
     m_porPersona->setText(usd(x.porPersona) + QStringLiteral(" c/u · ") + QString::number(m_state.personas) +
                           QStringLiteral(" personas"));
@@ -482,6 +579,12 @@ void CierreMesa::refreshGuardado()
 void CierreMesa::devolver(std::int64_t dishId)
 {
     if (m_guardado) return;
+    if (const Cambio c = cambio(); c == Cambio::Mesa) {
+        // A return is of the account shown: the new one is shown first.
+        actualizar();
+        mostrarCambio(c, false);
+        return;
+    }
     auto r = m_state.devolver(dishId, m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
                               m_data.devoluciones.value());
     if (!r) return;
@@ -503,9 +606,15 @@ void CierreMesa::cobrar()
         return;
     }
     if (m_guardado) return;
+    if (const Cambio c = cambio(); c != Cambio::Ninguno) {
+        // The charge is of the account shown: the new one is shown, to be charged once seen.
+        actualizar();
+        mostrarCambio(c, false);
+        return;
+    }
     const Mesa* antes = mesa();
-    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(),
-                            m_data.taxcfg.value(), m_data.empaque.value(), BCV());
+    auto r = m_state.cobrar(m_data.mesas.value(), m_data.platos.value(), m_data.ings.value(), m_tax, m_empaque,
+                            m_bcv);
     if (!r) return;
     esperar(share(*antes), {m_data.ventas.key(), m_data.mesas.key()}, true);
     // The sale and the freed table are stored together; the done view waits for the disk.
@@ -538,21 +647,33 @@ void CierreMesa::reintentar()
 
 void CierreMesa::guardadoEn(bool ok)
 {
+    if (!ok && std::exchange(m_mesaCambiada, false)) {
+        // Nothing was stored and nothing waits: the bill is open again, on the account as it is now.
+        m_guardado.reset();
+        m_esCobro = false;
+        m_claves.clear();
+        m_state.reciboData.reset();
+        actualizar();
+        mostrarCambio(Cambio::Mesa, false);
+        emit changed();
+        return;
+    }
     if (!ok) {
         m_guardado = Guardado::Rechazado;
         refreshGuardado();
         return;
     }
     m_guardado.reset();
-    m_mostrada.reset();
     if (m_esCobro) {
         mostrarHecho();
         return;
     }
+    // The account shown is the one the return made; a change elsewhere meanwhile is told.
     if (vistaActual() != m_vista)
         build();
     else
         refresh();
+    avisar();
 }
 
 void CierreMesa::mostrarHecho()
@@ -565,7 +686,7 @@ void CierreMesa::mostrarHecho()
 void CierreMesa::imprimirCuenta()
 {
     if (const Mesa* m = mesa(); m && !m->cuenta.isEmpty())
-        m_print.imprimirRecibo(m_state.cuenta(*m, m_data.taxcfg.value(), m_data.empaque.value()));
+        m_print.imprimirRecibo(m_state.cuenta(*m, m_tax, m_empaque));
 }
 
 void CierreMesa::imprimirRecibo()

@@ -51,11 +51,29 @@ signals:
     void changed();
 
 public slots:
-    // Every figure shown again from the state and the table's stored record.
+    // Every figure shown again from the state and the table as shown.
     void refresh();
+    // The account and settings as the frame's lists hold them now, shown instead of the old ones.
+    void actualizar();
 
 private:
+    enum class Cambio
+    {
+        Ninguno,
+        Mesa,  // the table's account is not the one shown
+        Datos, // the tax, packaging or rate are not those shown
+    };
+    // The table as shown: the charge and the returns are made on it alone.
     const Mesa* mesa() const;
+    // The table as the frame's list holds it now.
+    Ptr<Mesa> mesaAhora() const;
+    void tomarDatos();
+    Cambio cambio() const;
+    void datosCambiados(const QStringList& claves);
+    // A change elsewhere shown as a line over the account, with the button to take it, or (after
+    // the dialog took it by itself) with no button.
+    void avisar();
+    void mostrarCambio(Cambio c, bool conBoton);
     Vista vistaActual() const;
     void build();
     // The change just handed to the store: until it is on disk the dialog shows the table as it
@@ -78,7 +96,11 @@ private:
     bool m_narrow;
     bool m_hechoVisible = false;
     std::optional<Guardado> m_guardado;
-    Ptr<Mesa> m_mostrada;  // the table as shown while a change waits
+    Ptr<Mesa> m_mostrada;  // the table as shown; while a change waits, as it was made on
+    TaxCfg m_tax;          // the settings the figures shown were made with
+    EmpaqueCfg m_empaque;
+    double m_bcv = 0;
+    bool m_mesaCambiada = false; // the charge waiting was refused: the table changed elsewhere
     QStringList m_claves;  // the lists that change went to
     bool m_esCobro = false;
     Vista m_vista = Vista::Cuenta;
@@ -114,6 +136,9 @@ private:
     QPushButton* m_cobrar = nullptr;
     QWidget* m_content = nullptr;
     QLabel* m_noGuardado = nullptr;
+    QWidget* m_cambio = nullptr; // the line about a change elsewhere, in the header
+    QLabel* m_cambioText = nullptr;
+    QPushButton* m_actualizar = nullptr;
 };
 
 } // namespace kelu

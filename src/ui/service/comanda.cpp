@@ -8,6 +8,7 @@
 #include "model/recipe.h"
 #include "pick_grid.h"
 #include "stepper.h"
+#include "store/key_catalog.h"
 #include "ui/frame/app_data.h"
 #include "ui/frame/icons.h"
 #include "ui/frame/overlay.h"
@@ -46,6 +47,15 @@ Comanda::Comanda(AppData& data, PrintService& print, const Ptr<Mesa>& mesa, bool
 void Comanda::rebuildLater()
 {
     QMetaObject::invokeMethod(this, &Comanda::rebuild, Qt::QueuedConnection);
+}
+
+void Comanda::datosCambiados(const QStringList& claves)
+{
+    for (const auto key : {keys::platos, keys::ings, keys::mesas, keys::empaque, keys::bcv})
+        if (claves.contains(key)) {
+            rebuild();
+            return;
+        }
 }
 
 void Comanda::setNarrow(bool narrow)

@@ -34,6 +34,9 @@ public:
 
 public slots:
     void rebuild();
+    // Another terminal changed these keys: the dishes, their availability, the tables and the
+    // figures follow; the order being taken stays as it is.
+    void datosCambiados(const QStringList& claves);
 
 private:
     void rebuildLater();

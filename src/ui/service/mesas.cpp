@@ -28,6 +28,16 @@ Mesas::Mesas(AppData& data, PrintService& print, TomarComanda tomar, bool narrow
     box->addStretch();
     connect(m_grid, &MesaGrid::tomarComanda, this, [tomar = std::move(tomar)](const Ptr<Mesa>& m) { tomar(m); });
     connect(m_grid, &MesaGrid::abrirCierre, this, &Mesas::abrirCierre);
+    // A charge refused because the table changed elsewhere: the table is back as the server has it.
+    connect(&m_data, &AppData::mesaCambiada, this, [this] { datosCambiados({m_data.mesas.key()}); });
+}
+
+void Mesas::datosCambiados(const QStringList& claves)
+{
+    if (!claves.contains(m_data.mesas.key()))
+        return;
+    m_grid->setMesas(m_data.mesas.value());
+    m_grid->setVisible(!m_data.mesas.value().empty());
 }
 
 void Mesas::abrirCierre(std::int64_t mesaId)

@@ -30,6 +30,10 @@ public:
     // Opens the check-out of the table (one dialog at a time).
     void abrirCierre(std::int64_t mesaId);
 
+public slots:
+    // Another terminal changed these keys: the cards follow.
+    void datosCambiados(const QStringList& claves);
+
 private:
     AppData& m_data;
     PrintService& m_print;
