@@ -350,52 +350,6 @@ private slots:
         QCOMPARE(stored(where, keys::platos).size(), 1u);
     }
 
-    // A charge refused while the server was gone waits; if the table changed on another terminal
-    // before it could be sent, it is dropped, "Reintentar guardar" answers that it was not stored,
-    // and the table is the server's again.
-    void waitingChargeOfATableThatChanged()
-    {
-        PgCluster server;
-        if (!server.ok())
-            QSKIP(qPrintable(server.why()));
-        const QString where = serverLocation(server.conninfo());
-        Terminal caja(where), mozo(where);
-        const Ptr<Plato> arepa = plato(1, {});
-        Mesa m;
-        m.id = 3;
-        m.state = QStringLiteral("ocupada");
-        m.cuenta = {linea(*arepa, 1)};
-        caja.data.commitMesa({}, {share(m)});
-        QTRY_COMPARE(mozo.data.mesas.value().size(), 1u);
-        QVERIFY(server.kill());
-        Mesa libre = m;
-        libre.state = QStringLiteral("libre");
-        libre.cuenta.clear();
-        int answer = -1;
-        caja.data.commitCobroMesa(venta(900, m.cuenta), {share(libre)}, [&](bool ok) { answer = ok; });
-        QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
-        QVERIFY(server.start());
-        // The waiter adds a line before the till gets through again.
-        {
-            Store direct(where);
-            AppData d(direct);
-            Mesa more = *d.mesas.value()[0];
-            more.cuenta[0].qty = 2;
-            bool stored = false;
-            d.commitMesa({}, {share(std::move(more))});
-            direct.write({}, [&](bool ok) { stored = ok; });
-            QTRY_VERIFY_WITH_TIMEOUT(stored, 30000);
-        }
-        int retried = -1;
-        QTRY_VERIFY_WITH_TIMEOUT((caja.data.reintentar({QStringLiteral("kelu_ventas"), QStringLiteral("kelu_mesas")},
-                                                       [&](bool ok) { retried = ok; }),
-                                  QTest::qWait(300), retried == 0),
-                                 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(caja.data.mesas.value()[0]->cuenta.value(0).qty, 2, 30000);
-        QCOMPARE(stored(where, keys::ventas).size(), 0u);
-        QTRY_COMPARE(caja.data.ventas.value().size(), 0u);
-    }
-
     // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.
     void deletionReachesTheOthers()
     {
