@@ -1,6 +1,10 @@
 #include "pg_cluster.h"
 #include "store/key_catalog.h"
 #include "store/mudanza.h"
+#include "store/persistence.h"
+#include "host/backup_service.h"
+#include "store/auto_backup.h"
+#include "model/json.h"
 #include "store/store.h"
 #include "ui/frame/app_data.h"
 #include "ui/service/comanda_state.h"
@@ -279,6 +283,41 @@ private slots:
         QTRY_COMPARE(b.data.ings.value()[0]->stock, 17.0);
     }
 
+    // A use beyond the stock this terminal saw, another terminal having restocked unheard: the
+    // server's stock goes down by the whole use, never below 0.
+    void useBeyondTheStockSeenHere_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<double>("expected");
+        QTest::addRow("within the server's stock") << 3 << 9.0;
+        QTest::addRow("beyond it too") << 15 << 0.0;
+    }
+    void useBeyondTheStockSeenHere()
+    {
+        QFETCH(int, use);
+        QFETCH(double, expected);
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal a(where);
+        a.data.commitPlato({ing("queso", 2)}, {plato(1, {{"queso", 1}})});
+        a.store.flush();
+        // Written behind the terminals' backs: nobody is told.
+        db.exec(QStringLiteral("UPDATE kelu_items SET value = convert_to(jsonb_set(convert_from(value, 'UTF8')::jsonb, "
+                               "'{stock}', '12')::text, 'UTF8') WHERE key = 'kelu_ings' AND id = 'queso'"));
+        QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+        QCOMPARE(a.data.ings.value()[0]->stock, 2.0);
+        auto [used, deducciones] = ComandaState::deducir({linea(*a.data.platos.value()[0], use)}, a.data.platos.value(),
+                                                         a.data.ings.value());
+        QCOMPARE(used[0]->stock, 0.0);
+        int answer = -1;
+        a.data.commitNuevaVenta(venta(1, {}), used, [&](bool ok) { answer = ok; });
+        QTRY_COMPARE(answer, 1);
+        QCOMPARE(stored(where, keys::ings)[0]["stock"].get<double>(), expected);
+        QTRY_COMPARE(a.data.ings.value()[0]->stock, expected);
+    }
+
     // The server stops in the middle of a burst of charges: the terminals refuse while it is gone,
     // nothing they confirmed is missing once it is back, and what they still held goes then, once.
     void serverStoppedMidBurst()
@@ -348,6 +387,130 @@ private slots:
         };
         QTRY_VERIFY(onlyTheFirst());
         QCOMPARE(stored(where, keys::platos).size(), 1u);
+    }
+
+    // The connection is cut in the middle of a charge's transaction, after its first row was
+    // written: nothing of it stays. Cut once, it is sent again on a new connection and stored once;
+    // cut on every try, it is refused, the server holds neither the sale nor its stock use, and
+    // "Reintentar guardar" stores it once the server lets it through.
+    void connectionCutMidWrite_data()
+    {
+        QTest::addColumn<int>("pauses");
+        QTest::addRow("cut once") << 1;
+        QTest::addRow("cut on every try") << 1000;
+    }
+    void connectionCutMidWrite()
+    {
+        QFETCH(int, pauses);
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal caja(where);
+        caja.data.commitPlato({ing("harina", 50), ing("queso", 20)}, {plato(1, {{"harina", 2}, {"queso", 1}})});
+        caja.store.flush();
+        // The first `pauses` writes stop at their second row until their connection is cut (a
+        // sequence counts them: its steps outlive the transactions they were taken in).
+        db.exec(QStringLiteral(R"(
+CREATE TABLE kelu_corte(n int NOT NULL);
+INSERT INTO kelu_corte VALUES (%1);
+CREATE SEQUENCE kelu_pausas;
+CREATE FUNCTION kelu_pausa() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  fila int := coalesce(nullif(current_setting('kelu.fila', true), ''), '0')::int + 1;
+BEGIN
+  PERFORM set_config('kelu.fila', fila::text, true);
+  IF fila = 2 THEN
+    IF nextval('kelu_pausas') <= (SELECT n FROM kelu_corte) THEN
+      PERFORM pg_sleep(120);
+    END IF;
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXECUTE FUNCTION kelu_pausa();
+)")
+                    .arg(pauses));
+        QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+        auto cut = [&] {
+            return db
+                .exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                     "WHERE wait_event = 'PgSleep' AND datname = current_database()"))
+                .toInt();
+        };
+        auto onServer = [&](const QString& sql) { return db.exec(sql); };
+        const QString sales = QStringLiteral("SELECT count(*) FROM kelu_items WHERE key = 'kelu_ventas'");
+        const QString stock = QStringLiteral(
+            "SELECT string_agg((convert_from(value, 'UTF8')::json->>'stock'), ',' ORDER BY id) FROM kelu_items "
+            "WHERE key = 'kelu_ings'");
+        QCOMPARE(onServer(stock), QStringLiteral("50,20"));
+
+        auto [used, deducciones] = ComandaState::deducir({linea(*caja.data.platos.value()[0], 3)},
+                                                         caja.data.platos.value(), caja.data.ings.value());
+        int answer = -1;
+        caja.data.commitNuevaVenta(venta(77, {linea(*caja.data.platos.value()[0], 3)}), used,
+                                   [&](bool ok) { answer = ok; });
+        int cuts = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((cuts += cut(), cuts >= std::min(pauses, 2)), 30000);
+        if (pauses == 1) {
+            QTRY_COMPARE_WITH_TIMEOUT(answer, 1, 30000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
+            // Refused: neither half of the charge is on the server.
+            QCOMPARE(onServer(sales), QStringLiteral("0"));
+            QCOMPARE(onServer(stock), QStringLiteral("50,20"));
+            onServer(QStringLiteral("UPDATE kelu_corte SET n = 0"));
+            cut(); // a try already waiting goes too
+            int retried = -1;
+            QTRY_VERIFY_WITH_TIMEOUT((caja.data.reintentar({QString(keys::ventas), QString(keys::ings)},
+                                                           [&](bool ok) { retried = ok; }),
+                                      QTest::qWait(300), retried == 1),
+                                     30000);
+        }
+        QCOMPARE(onServer(sales), QStringLiteral("1"));
+        QCOMPARE(onServer(stock), QStringLiteral("44,17"));
+        bool pending = true;
+        QTRY_VERIFY_WITH_TIMEOUT((caja.store.withDb([&](StoreDb& s) { pending = s.hasPending(); }), !pending), 30000);
+        QCOMPARE(caja.data.ventas.value().size(), 1u);
+        QCOMPARE(caja.data.ings.value()[0]->stock, 44.0);
+    }
+
+    // Out of reach is not a full disk: a charge refused while the server is gone raises no
+    // storage-full alert (the banner tells), and a copy on this machine holds it meanwhile.
+    void serverGoneIsNotAFullDisk()
+    {
+        PgCluster server;
+        if (!server.ok())
+            QSKIP(qPrintable(server.why()));
+        QTemporaryDir here;
+        const QString copias = here.filePath(QStringLiteral("copias"));
+        Persistence terminal(serverLocation(server.conninfo()), std::make_shared<const BackupService>(copias));
+        terminal.setKeepsCopies(false);
+        AppData data(terminal.store());
+        QSignalSpy full(&terminal, &Persistence::storageFull);
+        QVERIFY(server.kill());
+        int answer = -1;
+        data.commitNuevaVenta(venta(41, {}), data.ings.value(), [&](bool ok) { answer = ok; });
+        QTRY_COMPARE_WITH_TIMEOUT(answer, 0, 30000);
+        auto heldInACopy = [&] {
+            terminal.backups().waitWritten();
+            for (const auto& name : autoBackupNames(QDir(copias).entryList(QDir::Files))) {
+                QFile f(QDir(copias).filePath(name));
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray bytes = f.readAll();
+                const Json j = parseJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                if (j.is_object() && j.contains("data") && j["data"].contains("kelu_ventas")) {
+                    const Json ventas = parseJson(j["data"]["kelu_ventas"].get<std::string>());
+                    for (const auto& v : ventas)
+                        if (v.value("id", std::int64_t(0)) == 41)
+                            return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heldInACopy(), 30000);
+        QTest::qWait(200);
+        QVERIFY(full.isEmpty());
     }
 
     // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.
