@@ -120,6 +120,8 @@ template <class T> struct FieldRules
 {
     static constexpr bool merges = false;
     static FieldChange::Mode mode(const std::string&) { return FieldChange::Mode::Set; }
+    // The value a change moves the field to (for a delta: from which it is reckoned).
+    static Json target(const T&, const std::string&, const Json& v) { return v; }
 };
 template <> struct FieldRules<Ingrediente>
 {
@@ -127,6 +129,11 @@ template <> struct FieldRules<Ingrediente>
     static FieldChange::Mode mode(const std::string& f)
     {
         return f == "stock" ? FieldChange::Mode::Delta : FieldChange::Mode::Set;
+    }
+    // A use that stopped at 0 here moves the server's stock by all of it (clamped there).
+    static Json target(const Ingrediente& next, const std::string& f, const Json& v)
+    {
+        return f == "stock" && next.faltante > 0 && next.stock == 0 ? Json(-next.faltante) : v;
     }
 };
 template <> struct FieldRules<Mesa>
@@ -154,8 +161,8 @@ template <class T> StoreOp putOp(const QString& key, const T& base, const T& nex
             const auto was = from.find(it.key());
             if (was != from.end() && *was == it.value())
                 continue;
-            op.fields.push_back({it.key(), FieldRules<T>::mode(it.key()),
-                                 was == from.end() ? Json() : *was, it.value()});
+            op.fields.push_back({it.key(), FieldRules<T>::mode(it.key()), was == from.end() ? Json() : *was,
+                                 FieldRules<T>::target(next, it.key(), it.value())});
         }
     }
     return op;

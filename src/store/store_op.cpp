@@ -114,7 +114,7 @@ std::string carryOnto(std::string_view current, const StoreOp& op)
         case FieldChange::Mode::Delta: {
             const auto it = cur.find(f.name);
             if (it == cur.end() || !it->is_number() || !f.from.is_number() || !f.to.is_number()) {
-                cur[f.name] = f.to;
+                cur[f.name] = f.to.is_number() ? jnum(std::max(0.0, f.to.get<double>())) : f.to;
                 break;
             }
             // Rounded to 9 decimals: tenths moved onto tenths stay tenths, not 0.19999….

@@ -14,6 +14,9 @@ struct Ingrediente
     QString unit;
     double stock = 0;
     double cost = 0; // US$ per unit
+    // What the last deduction could not take because the stock stopped at 0; never stored. On a
+    // shared server another terminal may hold more stock than this one saw: the whole use goes.
+    double faltante = 0;
     std::string src; // the stored text it was read from; "" for a record made here
 
     static Ingrediente fromJson(const Json& j);

@@ -122,6 +122,7 @@ std::pair<Lista<Ingrediente>, QList<Deduccion>> ComandaState::deducir(const QLis
         for (auto& p : out)
             if (const auto it = need.constFind(p->id); it != need.constEnd()) {
                 Ingrediente changed = *p;
+                changed.faltante = std::max(0.0, *it - changed.stock);
                 changed.stock = std::max(0.0, changed.stock - *it);
                 p = share(std::move(changed));
             }
