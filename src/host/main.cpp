@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
@@ -61,7 +62,8 @@ public:
     }
 };
 
-int run(int argc, char** argv)
+// again: set to the program and its arguments when this run ends only to open again.
+int run(int argc, char** argv, QStringList* again)
 {
     qInstallMessageHandler(messageHandler);
     QApplication::setApplicationName(kelu::app::IDENTIFIER);
@@ -134,7 +136,20 @@ int run(int argc, char** argv)
         persistence.setKeepsCopies(app->data().guardaCopiasAqui(kelu::idDeEsteEquipo()));
     };
     copias();
-    QObject::connect(&app->data(), &kelu::AppData::copiasCambiadas, &persistence, copias);
+    QObject::connect(app, &kelu::App::copiasCambiadas, &persistence, copias);
+    // Once this machine's data is on the server, nothing more may be stored here: KELU opens again
+    // on the server (the window's usual end first: copies, the unprinted-documents question).
+    bool reabrir = false;
+    QObject::connect(
+        app, &kelu::App::reabrir, &window,
+        [&window, &reabrir] {
+            reabrir = true;
+            QMessageBox::information(&window, kelu::app::PRODUCT,
+                                     QStringLiteral("Los datos de este equipo están ahora en el servidor. KELU se "
+                                                    "cerrará y se abrirá de nuevo para trabajar con el servidor."));
+            window.close();
+        },
+        Qt::QueuedConnection);
     QObject::disconnect(early);
     if (quitEarly)
         return EXIT_SUCCESS;
@@ -192,7 +207,10 @@ int run(int argc, char** argv)
         QObject::connect(app, &kelu::App::dataRead, &window, unreadableNotice, Qt::SingleShotConnection);
     if (end.quitting()) // a signal arrived while a start-up message was shown
         return EXIT_SUCCESS;
-    return qapp.exec();
+    const int code = qapp.exec();
+    if (reabrir && code == EXIT_SUCCESS)
+        *again = QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments().mid(1);
+    return code;
 }
 
 } // namespace
@@ -200,7 +218,12 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        return run(argc, argv);
+        QStringList again;
+        const int code = run(argc, argv, &again);
+        // Only now, with this run's hold on the data folder let go, can the next one start.
+        if (!again.isEmpty())
+            QProcess::startDetached(again.first(), again.mid(1));
+        return code;
     } catch (const std::exception& e) {
         failStart(QString::fromLocal8Bit(e.what()));
     }

@@ -38,8 +38,9 @@ void llevarAlServidor(Store& local, const QString& conexion, QObject* context,
     });
     QPointer<QObject> guard(context);
     auto answer = [guard, done](bool ok, QString mensaje) {
+        // Posted to the application, which outlives the card: the guard is looked at only there.
         QMetaObject::invokeMethod(
-            guard.data() ? guard.data() : qApp, [guard, done, ok, mensaje] {
+            qApp, [guard, done, ok, mensaje] {
                 if (guard)
                     done(ok, mensaje);
             },

@@ -85,6 +85,8 @@ Admin::Admin(App& app, QWidget* parent) : QWidget(parent), m_app(app), m_narrow(
     box->addWidget(section(QStringLiteral("Copia de seguridad"), respaldo()));
     auto* datos = new DatosCard(datosIniPath(), m_narrow, this);
     datos->conectar(m_app.data(), m_app.persistence());
+    // A sale stored here from now on would never reach the server.
+    connect(datos, &DatosCard::mudado, &m_app, &App::reabrir);
     box->addWidget(section(QStringLiteral("Datos compartidos"), datos));
     box->addWidget(section(QStringLiteral("Datos del negocio"), new BorrarCard(m_app, this)));
     box->addStretch();

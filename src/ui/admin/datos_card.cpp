@@ -157,13 +157,8 @@ void DatosCard::conectar(AppData& data, Persistence& persistence)
     copias->addWidget(m_copiasLinea);
     body()->addWidget(m_copias);
     connect(m_guarda, &QPushButton::clicked, this, [this](bool marcado) {
-        if (marcado) {
-            QString carpeta;
-            if (const auto service = m_persistence->backups().service())
-                if (const auto folder = service->folder(); folder.isOk())
-                    carpeta = QDir::toNativeSeparators(folder.value());
-            m_data->setGuardaCopias(AppData::GuardaCopias{idDeEsteEquipo(), nombreDeEsteEquipo(), carpeta});
-        }
+        if (marcado)
+            m_data->setGuardaCopias(esteEquipoGuarda());
         else
             m_data->setGuardaCopias(std::nullopt);
         refreshCompartido();
@@ -185,6 +180,15 @@ void DatosCard::conectar(AppData& data, Persistence& persistence)
     refreshCompartido();
 }
 
+AppData::GuardaCopias DatosCard::esteEquipoGuarda() const
+{
+    QString carpeta;
+    if (const auto service = m_persistence->backups().service())
+        if (const auto folder = service->folder(); folder.isOk())
+            carpeta = QDir::toNativeSeparators(folder.value());
+    return AppData::GuardaCopias{idDeEsteEquipo(), nombreDeEsteEquipo(), carpeta};
+}
+
 void DatosCard::llevar()
 {
     if (m_llevando || !m_persistence)
@@ -196,16 +200,22 @@ void DatosCard::llevar()
         return;
     }
     m_llevando = true;
+    // The machine that kept the restaurant's copies goes on keeping them, now of every terminal.
+    if (!m_data->guardaCopias())
+        m_data->setGuardaCopias(esteEquipoGuarda());
     m_llevarLinea->setText(QStringLiteral("Guardando una copia de seguridad antes de llevar los datos…"));
     setRole(m_llevarLinea, "hint");
     refreshCompartido();
     auto fin = [this](bool ok, const QString& mensaje) {
         m_llevando = false;
         QString texto = mensaje;
+        bool enServidor = false;
         if (ok) {
             QString error;
-            if (guardarDatosConfig(m_state.iniPath(), DatosConfig{DatosConfig::Motor::Postgres, m_state.conexion()}, &error))
-                texto += QStringLiteral(" KELU usará el servidor al volver a abrirse.");
+            enServidor = guardarDatosConfig(m_state.iniPath(),
+                                            DatosConfig{DatosConfig::Motor::Postgres, m_state.conexion()}, &error);
+            if (enServidor)
+                texto += QStringLiteral(" KELU se abrirá de nuevo para trabajar con el servidor.");
             else
                 texto += QLatin1Char(' ') + error;
             m_state.leer();
@@ -214,6 +224,8 @@ void DatosCard::llevar()
         m_llevarLinea->setText(texto);
         setRole(m_llevarLinea, ok ? "ok" : "error");
         refreshCompartido();
+        if (enServidor)
+            emit mudado();
     };
     // A safety copy first: the data is taken to the server only once it is kept here too.
     m_persistence->backups().backupNow(

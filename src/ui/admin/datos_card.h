@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datos_state.h"
+#include "ui/frame/app_data.h"
 #include "ui/frame/widgets.h"
 
 #include <optional>
@@ -9,7 +10,6 @@ class QLineEdit;
 
 namespace kelu {
 
-class AppData;
 class Persistence;
 
 // "Datos compartidos": whether this terminal keeps its data on this machine or on the restaurant's
@@ -26,6 +26,10 @@ class DatosCard : public Card
     // automatic copies; on this machine's data, taking them to the server.
     void conectar(AppData& data, Persistence& persistence);
 
+  signals:
+    // This machine's data is now on the server and kelu.ini names it.
+    void mudado();
+
   protected:
     void showEvent(QShowEvent* e) override;
 
@@ -34,6 +38,7 @@ class DatosCard : public Card
     void refresh();
     void refreshCompartido();
     void llevar();
+    AppData::GuardaCopias esteEquipoGuarda() const;
 
     DatosState m_state;
     QPushButton* m_solo;

@@ -101,6 +101,8 @@ void App::restart()
     connect(m_data.get(), &AppData::bcvChanged, this, [this] { buildChrome(); });
     connect(m_data.get(), &AppData::listsArrived, this, &App::listsArrived);
     connect(m_data.get(), &AppData::cambiosDeOtroEquipo, this, &App::otroEquipo);
+    connect(m_data.get(), &AppData::copiasCambiadas, this, &App::copiasCambiadas);
+    emit copiasCambiadas();
     m_readAfterPaint = true;
     update();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -52,6 +52,12 @@ public:
 signals:
     // The lists read after the first paint are in memory (at start and after every restart).
     void dataRead();
+    // The terminal that keeps the automatic copies changed (on another terminal, or in the data
+    // read again after an import).
+    void copiasCambiadas();
+    // This machine's data went to the shared server: the program must open again on it, so that
+    // nothing more is stored here.
+    void reabrir();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -187,6 +188,38 @@ class TstDatosCard : public QObject
 
     // On this machine's data: its data goes to an empty server after a safety copy, and kelu.ini
     // then names the server. On the server: this terminal can be the one that keeps the copies.
+    // Without the safety copy nothing is taken: the server is left as it was and this machine
+    // stays on its own data.
+    void llevarSinCopiaNoLlevaNada()
+    {
+        test::PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        QTemporaryDir here;
+        QFile enLugarDeCarpeta(here.filePath(QStringLiteral("copias")));
+        QVERIFY(enLugarDeCarpeta.open(QIODevice::WriteOnly));
+        enLugarDeCarpeta.close();
+        Persistence local(here.filePath(QStringLiteral("kelu.db")),
+                          std::make_shared<const BackupService>(here.filePath(QStringLiteral("copias"))));
+        AppData data(local.store());
+        data.updateBcv(47.5);
+        open();
+        m_card->conectar(data, local);
+        QSignalSpy mudado(m_card, &DatosCard::mudado);
+        click(QStringLiteral("servidorButton"));
+        typeConexion(db.conninfo());
+        click(QStringLiteral("llevarButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(in<QLabel>(QStringLiteral("llevarLabel"))->text().contains(
+                                     QStringLiteral("No se pudo guardar la copia de seguridad")),
+                                 30000);
+        QCOMPARE(in(QStringLiteral("llevarLabel"))->property("role").toString(), QStringLiteral("error"));
+        QVERIFY(mudado.isEmpty());
+        QCOMPARE(leido().motor, Motor::Sqlite);
+        if (!db.exec(QStringLiteral("SELECT to_regclass('kelu_kv')")).isEmpty())
+            QCOMPARE(db.exec(QStringLiteral("SELECT count(*) FROM kelu_kv")), QStringLiteral("0"));
+        QVERIFY(db.lastError().isEmpty());
+    }
+
     void llevarYGuardarCopias()
     {
         test::PgTestDb db;
@@ -199,6 +232,7 @@ class TstDatosCard : public QObject
             data.updateBcv(47.5);
             open();
             m_card->conectar(data, local);
+            QSignalSpy mudado(m_card, &DatosCard::mudado);
             QVERIFY(!in(QStringLiteral("llevarButton"))->isVisible());
             QVERIFY(!in(QStringLiteral("guardaCopiasButton"))->isVisible());
             click(QStringLiteral("servidorButton"));
@@ -210,6 +244,8 @@ class TstDatosCard : public QObject
                                      30000);
             QCOMPARE(leido().motor, Motor::Postgres);
             QCOMPARE(leido().conexion, db.conninfo());
+            // The program is then opened again on the server.
+            QCOMPARE(mudado.size(), 1);
             QVERIFY(!QDir(m_tmp.filePath(QStringLiteral("copias"))).entryList(QDir::Files).isEmpty());
         }
         Persistence shared(serverLocation(db.conninfo()), copias);
@@ -219,15 +255,21 @@ class TstDatosCard : public QObject
         m_card->conectar(data, shared);
         QVERIFY(in(QStringLiteral("guardaCopiasButton"))->isVisible());
         QVERIFY(!in(QStringLiteral("llevarButton"))->isVisible());
-        QVERIFY(data.guardaCopiasAqui(QStringLiteral("otro")));
-        click(QStringLiteral("guardaCopiasButton"));
-        QVERIFY(data.guardaCopias());
-        QCOMPARE(data.guardaCopias()->id, idDeEsteEquipo());
-        QVERIFY(data.guardaCopiasAqui(idDeEsteEquipo()));
-        QVERIFY(!data.guardaCopiasAqui(QStringLiteral("otro")));
-        QVERIFY(in<QLabel>(QStringLiteral("copiasLabel"))->text().startsWith(QStringLiteral("Este equipo guarda")));
+        // The machine the data came from keeps the copies, until another is marked.
+        auto soloEste = [&] {
+            QVERIFY(data.guardaCopias());
+            QCOMPARE(data.guardaCopias()->id, idDeEsteEquipo());
+            QVERIFY(data.guardaCopiasAqui(idDeEsteEquipo()));
+            QVERIFY(!data.guardaCopiasAqui(QStringLiteral("otro")));
+            QVERIFY(in<QPushButton>(QStringLiteral("guardaCopiasButton"))->isChecked());
+            QVERIFY(in<QLabel>(QStringLiteral("copiasLabel"))->text().startsWith(QStringLiteral("Este equipo guarda")));
+        };
+        soloEste();
         click(QStringLiteral("guardaCopiasButton"));
         QVERIFY(!data.guardaCopias());
+        QVERIFY(data.guardaCopiasAqui(QStringLiteral("otro")));
+        click(QStringLiteral("guardaCopiasButton"));
+        soloEste();
     }
 };
 
