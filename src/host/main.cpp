@@ -144,6 +144,7 @@ int run(int argc, char** argv, QStringList* again)
         app, &kelu::App::reabrir, &window,
         [&window, &reabrir] {
             reabrir = true;
+            window.setEnabled(true); // kept still while the data was taken
             QMessageBox::information(&window, kelu::app::PRODUCT,
                                      QStringLiteral("Los datos de este equipo están ahora en el servidor. KELU se "
                                                     "cerrará y se abrirá de nuevo para trabajar con el servidor."));
@@ -154,9 +155,10 @@ int run(int argc, char** argv, QStringList* again)
     if (quitEarly)
         return EXIT_SUCCESS;
     kelu::EndOfRun end(persistence, window, quitSignals);
-    QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window](bool show, bool saved) {
+    QObject::connect(&persistence, &kelu::Persistence::storageFull, &window, [&window, server](bool show, bool saved) {
         if (show)
-            QMessageBox::warning(&window, kelu::app::PRODUCT, kelu::storageFullText(saved));
+            QMessageBox::warning(&window, kelu::app::PRODUCT,
+                                 server ? kelu::serverRefusedText(saved) : kelu::storageFullText(saved));
     });
     // Shown while another program holds the file, without stopping the cashier.
     QPointer<QMessageBox> busyBox;
@@ -208,7 +210,7 @@ int run(int argc, char** argv, QStringList* again)
     if (end.quitting()) // a signal arrived while a start-up message was shown
         return EXIT_SUCCESS;
     const int code = qapp.exec();
-    if (reabrir && code == EXIT_SUCCESS)
+    if (reabrir && code == EXIT_SUCCESS && !end.quitting())
         *again = QStringList{QCoreApplication::applicationFilePath()} + QCoreApplication::arguments().mid(1);
     return code;
 }

@@ -12,7 +12,7 @@
 namespace kelu {
 
 void llevarAlServidor(Store& local, const QString& conexion, QObject* context,
-                      std::function<void(bool ok, const QString& mensaje)> done)
+                      std::function<void(bool ok, const QString& mensaje)> done, std::map<QString, std::string> extra)
 {
     // The data as it is now, read on the store's thread; the server is written on a thread of its
     // own, so the interface never waits for the network.
@@ -21,6 +21,8 @@ void llevarAlServidor(Store& local, const QString& conexion, QObject* context,
     local.withDb([&](StoreDb& db) {
         const auto snap = db.snapshot(KELU_PREFIX);
         for (const auto& [key, entry] : snap) {
+            if (extra.count(key))
+                continue;
             StoreOp op;
             op.key = key;
             if (entry->list) {
@@ -36,6 +38,13 @@ void llevarAlServidor(Store& local, const QString& conexion, QObject* context,
             ops->push_back(std::move(op));
         }
     });
+    for (auto& [key, text] : extra) {
+        StoreOp op;
+        op.kind = StoreOp::Kind::Text;
+        op.key = key;
+        op.text = std::move(text);
+        ops->push_back(std::move(op));
+    }
     QPointer<QObject> guard(context);
     auto answer = [guard, done](bool ok, QString mensaje) {
         // Posted to the application, which outlives the card: the guard is looked at only there.

@@ -136,6 +136,19 @@ template <> struct FieldRules<Ingrediente>
         return f == "stock" && next.faltante > 0 && next.stock == 0 ? Json(-next.faltante) : v;
     }
 };
+
+// What a list keeps once its change is written: a use beyond the stock counts in that one change
+// only, never again in a later change of the same record.
+template <class T> void settle(Lista<T>&) {}
+inline void settle(Lista<Ingrediente>& list)
+{
+    for (auto& p : list)
+        if (p->faltante > 0) {
+            Ingrediente kept = *p;
+            kept.faltante = 0;
+            p = share(std::move(kept));
+        }
+}
 template <> struct FieldRules<Mesa>
 {
     static constexpr bool merges = true;
@@ -143,6 +156,7 @@ template <> struct FieldRules<Mesa>
     {
         return f == "cuenta" ? FieldChange::Mode::Lines : FieldChange::Mode::Set;
     }
+    static Json target(const Mesa&, const std::string&, const Json& v) { return v; }
 };
 
 // The op that makes record `base` into `next`, by id: the fields that differ, and the texts.
@@ -159,10 +173,11 @@ template <class T> StoreOp putOp(const QString& key, const T& base, const T& nex
         const Json from = base.fields(), to = next.fields();
         for (auto it = to.begin(); it != to.end(); ++it) {
             const auto was = from.find(it.key());
-            if (was != from.end() && *was == it.value())
+            Json target = FieldRules<T>::target(next, it.key(), it.value());
+            if (was != from.end() && *was == target)
                 continue;
             op.fields.push_back({it.key(), FieldRules<T>::mode(it.key()), was == from.end() ? Json() : *was,
-                                 FieldRules<T>::target(next, it.key(), it.value())});
+                                 std::move(target)});
         }
     }
     return op;
@@ -448,6 +463,7 @@ public:
         StoreOps op = diff(m_value, next);
         if (!m_superseded.empty())
             keepNewer(next);
+        settle(next);
         m_value = std::move(next);
         return op;
     }
@@ -609,8 +625,14 @@ private:
             if (was != oldAt.end()) {
                 // A record another terminal has since replaced is not this change's to write.
                 if (old[was->second] != next[j] &&
-                    std::find(m_superseded.begin(), m_superseded.end(), next[j]) == m_superseded.end())
-                    ops.push_back(putOp(m_key, *old[was->second], *next[j], j));
+                    std::find(m_superseded.begin(), m_superseded.end(), next[j]) == m_superseded.end()) {
+                    StoreOp put = putOp(m_key, *old[was->second], *next[j], j);
+                    // A record handed back as it was: written whole, it would undo what another
+                    // terminal changed in it meanwhile.
+                    if (put.fields.empty() && put.text == put.base)
+                        continue;
+                    ops.push_back(std::move(put));
+                }
                 continue;
             }
             StoreOp op;

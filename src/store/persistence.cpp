@@ -44,11 +44,8 @@ void Persistence::backUpRefused()
             const QList<bool> told = m_refusals.mid(0, covered);
             m_refusals.remove(0, covered);
             m_backingUp = false;
-            // On the shared server a refusal means the server is out of reach, which the banner
-            // says; the copy still keeps what was refused.
-            if (!m_store->isServer())
-                for (const bool show : told)
-                    emit storageFull(show, ok);
+            for (const bool show : told)
+                emit storageFull(show, ok);
             if (!m_refusals.isEmpty() && !m_backingUp)
                 backUpRefused();
         },

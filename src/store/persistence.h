@@ -12,8 +12,8 @@ namespace kelu {
 
 // The store and its automatic backups, wired together: every accepted write schedules a backup,
 // every refused write takes one at once (holding the refused text) when the backup folder's disk
-// has room to spare for it, and then raises storageFull (never on the shared server, where a
-// refusal means the server is out of reach); the alert is meant to be shown once per run.
+// has room to spare for it, and then raises storageFull; the alert is meant to be shown once per
+// run.
 class Persistence : public QObject
 {
     Q_OBJECT

@@ -48,4 +48,13 @@ QString storageFullText(bool backedUp)
                           "«Reintentar guardar» o sigue trabajando.");
 }
 
+QString serverRefusedText(bool backedUp)
+{
+    return QStringLiteral("⚠️ El servidor de datos no guardó tus últimos cambios. %1 No cierres KELU: se guardarán en "
+                          "cuanto el servidor responda; también puedes pulsar «Reintentar guardar».")
+        .arg(backedUp ? QStringLiteral("Están en la memoria de KELU y en una copia de seguridad en este equipo.")
+                      : QStringLiteral("Están en la memoria de KELU (no se pudo hacer una copia de seguridad en este "
+                                       "equipo)."));
+}
+
 } // namespace kelu

@@ -22,5 +22,7 @@ inline const QString STORAGE_FULL_TEXT = QStringLiteral(
     "tu equipo, pero libera espacio (borra datos viejos) para seguir guardando con normalidad.");
 // A write was refused for lack of room; backedUp says whether the backup taken then holds it.
 QString storageFullText(bool backedUp);
+// The same, for a terminal on the shared server, where a refusal means the server did not take it.
+QString serverRefusedText(bool backedUp);
 
 } // namespace kelu

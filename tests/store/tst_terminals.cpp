@@ -287,13 +287,19 @@ private slots:
     // server's stock goes down by the whole use, never below 0.
     void useBeyondTheStockSeenHere_data()
     {
+        QTest::addColumn<double>("here");
+        QTest::addColumn<bool>("restocked"); // to 12, on the server only
         QTest::addColumn<int>("use");
         QTest::addColumn<double>("expected");
-        QTest::addRow("within the server's stock") << 3 << 9.0;
-        QTest::addRow("beyond it too") << 15 << 0.0;
+        QTest::addRow("within the server's stock") << 2.0 << true << 3 << 9.0;
+        QTest::addRow("beyond it too") << 2.0 << true << 15 << 0.0;
+        QTest::addRow("none left here") << 0.0 << true << 3 << 9.0;
+        QTest::addRow("the server as seen here") << 2.0 << false << 3 << 0.0;
     }
     void useBeyondTheStockSeenHere()
     {
+        QFETCH(double, here);
+        QFETCH(bool, restocked);
         QFETCH(int, use);
         QFETCH(double, expected);
         PgTestDb db;
@@ -301,13 +307,18 @@ private slots:
             QSKIP(qPrintable(db.why()));
         const QString where = serverLocation(db.conninfo());
         Terminal a(where);
-        a.data.commitPlato({ing("queso", 2)}, {plato(1, {{"queso", 1}})});
+        a.data.commitPlato({ing("queso", here)}, {plato(1, {{"queso", 1}})});
         a.store.flush();
         // Written behind the terminals' backs: nobody is told.
-        db.exec(QStringLiteral("UPDATE kelu_items SET value = convert_to(jsonb_set(convert_from(value, 'UTF8')::jsonb, "
-                               "'{stock}', '12')::text, 'UTF8') WHERE key = 'kelu_ings' AND id = 'queso'"));
-        QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
-        QCOMPARE(a.data.ings.value()[0]->stock, 2.0);
+        auto restock = [&](double to) {
+            db.exec(QStringLiteral("UPDATE kelu_items SET value = convert_to(jsonb_set(convert_from(value, 'UTF8')::jsonb, "
+                                   "'{stock}', '%1')::text, 'UTF8') WHERE key = 'kelu_ings' AND id = 'queso'")
+                        .arg(to));
+            QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+        };
+        if (restocked)
+            restock(12);
+        QCOMPARE(a.data.ings.value()[0]->stock, here);
         auto [used, deducciones] = ComandaState::deducir({linea(*a.data.platos.value()[0], use)}, a.data.platos.value(),
                                                          a.data.ings.value());
         QCOMPARE(used[0]->stock, 0.0);
@@ -316,6 +327,15 @@ private slots:
         QTRY_COMPARE(answer, 1);
         QCOMPARE(stored(where, keys::ings)[0]["stock"].get<double>(), expected);
         QTRY_COMPARE(a.data.ings.value()[0]->stock, expected);
+        // Counted once: the next change of that ingredient moves only what it moves.
+        restock(expected + 5);
+        Ingrediente renamed = *a.data.ings.value()[0];
+        renamed.name = QStringLiteral("queso blanco");
+        answer = -1;
+        a.data.commitCompra({share(std::move(renamed))}, {}, [&](bool ok) { answer = ok; });
+        QTRY_COMPARE(answer, 1);
+        QCOMPARE(stored(where, keys::ings)[0]["stock"].get<double>(), expected + 5);
+        QCOMPARE(stored(where, keys::ings)[0]["name"].get<std::string>(), std::string("queso blanco"));
     }
 
     // The server stops in the middle of a burst of charges: the terminals refuse while it is gone,
@@ -391,8 +411,8 @@ private slots:
 
     // The connection is cut in the middle of a charge's transaction, after its first row was
     // written: nothing of it stays. Cut once, it is sent again on a new connection and stored once;
-    // cut on every try, it is refused, the server holds neither the sale nor its stock use, and
-    // "Reintentar guardar" stores it once the server lets it through.
+    // cut on every try, it is refused and the server holds neither the sale nor its stock use;
+    // once the server lets it through it is stored once.
     void connectionCutMidWrite_data()
     {
         QTest::addColumn<int>("pauses");
@@ -446,7 +466,7 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
 
         auto [used, deducciones] = ComandaState::deducir({linea(*caja.data.platos.value()[0], 3)},
                                                          caja.data.platos.value(), caja.data.ings.value());
-        int answer = -1;
+        int answer = -1, retried = -1;
         caja.data.commitNuevaVenta(venta(77, {linea(*caja.data.platos.value()[0], 3)}), used,
                                    [&](bool ok) { answer = ok; });
         int cuts = 0;
@@ -458,13 +478,22 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
             // Refused: neither half of the charge is on the server.
             QCOMPARE(onServer(sales), QStringLiteral("0"));
             QCOMPARE(onServer(stock), QStringLiteral("50,20"));
+            // Let through: the terminal sends it again by itself or on "Reintentar guardar"; a
+            // try that began before the change and is waiting is cut too.
             onServer(QStringLiteral("UPDATE kelu_corte SET n = 0"));
-            cut(); // a try already waiting goes too
-            int retried = -1;
-            QTRY_VERIFY_WITH_TIMEOUT((caja.data.reintentar({QString(keys::ventas), QString(keys::ings)},
-                                                           [&](bool ok) { retried = ok; }),
-                                      QTest::qWait(300), retried == 1),
-                                     30000);
+            bool asking = false;
+            auto retry = [&] {
+                cut();
+                if (!asking) {
+                    asking = true;
+                    caja.data.reintentar({QString(keys::ventas), QString(keys::ings)}, [&](bool ok) {
+                        asking = false;
+                        retried = ok;
+                    });
+                }
+                return retried == 1;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(retry(), 30000);
         }
         QCOMPARE(onServer(sales), QStringLiteral("1"));
         QCOMPARE(onServer(stock), QStringLiteral("44,17"));
@@ -474,9 +503,10 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
         QCOMPARE(caja.data.ings.value()[0]->stock, 44.0);
     }
 
-    // Out of reach is not a full disk: a charge refused while the server is gone raises no
-    // storage-full alert (the banner tells), and a copy on this machine holds it meanwhile.
-    void serverGoneIsNotAFullDisk()
+    // A charge refused while the server is gone is held in a copy on this machine, even on a
+    // terminal that does not keep the copies; the alert (once) says the copy holds it; the sale
+    // reaches the server once it is back.
+    void refusedWhileServerGoneIsHeldInACopy()
     {
         PgCluster server;
         if (!server.ok())
@@ -509,8 +539,11 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(heldInACopy(), 30000);
-        QTest::qWait(200);
-        QVERIFY(full.isEmpty());
+        QTRY_COMPARE(full.size(), 1);
+        QCOMPARE(full.first().at(0).toBool(), true);
+        QCOMPARE(full.first().at(1).toBool(), true);
+        QVERIFY(server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(stored(serverLocation(server.conninfo()), keys::ventas).size(), 1u, 30000);
     }
 
     // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.

@@ -1,5 +1,7 @@
 #include "datos_card.h"
 
+#include "model/json.h"
+#include "store/key_catalog.h"
 #include "store/mudanza.h"
 #include "store/persistence.h"
 #include "ui/frame/app_data.h"
@@ -200,9 +202,9 @@ void DatosCard::llevar()
         return;
     }
     m_llevando = true;
-    // The machine that kept the restaurant's copies goes on keeping them, now of every terminal.
-    if (!m_data->guardaCopias())
-        m_data->setGuardaCopias(esteEquipoGuarda());
+    // Nothing is charged here meanwhile (it would stay on this machine alone), and the card stays
+    // until the answer.
+    window()->setEnabled(false);
     m_llevarLinea->setText(QStringLiteral("Guardando una copia de seguridad antes de llevar los datos…"));
     setRole(m_llevarLinea, "hint");
     refreshCompartido();
@@ -226,6 +228,8 @@ void DatosCard::llevar()
         refreshCompartido();
         if (enServidor)
             emit mudado();
+        else
+            window()->setEnabled(true);
     };
     // A safety copy first: the data is taken to the server only once it is kept here too.
     m_persistence->backups().backupNow(
@@ -235,7 +239,12 @@ void DatosCard::llevar()
                 return;
             }
             m_llevarLinea->setText(QStringLiteral("Llevando los datos al servidor…"));
-            llevarAlServidor(m_persistence->store(), conexion, this, fin);
+            // The machine that kept the restaurant's copies goes on keeping them, now of every
+            // terminal, unless one is already named.
+            std::map<QString, std::string> extra;
+            if (!m_data->guardaCopias())
+                extra.emplace(QString(keys::copias), dumpJson(esteEquipoGuarda().toJson()));
+            llevarAlServidor(m_persistence->store(), conexion, this, fin, std::move(extra));
         },
         this);
 }

@@ -340,17 +340,21 @@ std::optional<AppData::GuardaCopias> AppData::guardaCopias()
     return GuardaCopias{text("id"), text("equipo"), text("carpeta")};
 }
 
+Json AppData::GuardaCopias::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = toStd(id);
+    j["equipo"] = toStd(equipo);
+    j["carpeta"] = toStd(carpeta);
+    return j;
+}
+
 void AppData::setGuardaCopias(const std::optional<GuardaCopias>& quien)
 {
-    if (!quien) {
+    if (!quien)
         m_store.del(keys::copias);
-    } else {
-        Json j = Json::object();
-        j["id"] = toStd(quien->id);
-        j["equipo"] = toStd(quien->equipo);
-        j["carpeta"] = toStd(quien->carpeta);
-        m_store.set(keys::copias, j);
-    }
+    else
+        m_store.set(keys::copias, quien->toJson());
     emit copiasCambiadas();
 }
 

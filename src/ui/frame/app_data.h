@@ -106,6 +106,7 @@ public:
         QString id;      // the terminal's own id (this machine's settings)
         QString equipo;  // its name, to show
         QString carpeta; // where its copies go
+        Json toJson() const;
     };
     std::optional<GuardaCopias> guardaCopias();
     void setGuardaCopias(const std::optional<GuardaCopias>& quien);

@@ -214,6 +214,7 @@ class TstDatosCard : public QObject
                                  30000);
         QCOMPARE(in(QStringLiteral("llevarLabel"))->property("role").toString(), QStringLiteral("error"));
         QVERIFY(mudado.isEmpty());
+        QVERIFY(m_panel->isEnabled());
         QCOMPARE(leido().motor, Motor::Sqlite);
         if (!db.exec(QStringLiteral("SELECT to_regclass('kelu_kv')")).isEmpty())
             QCOMPARE(db.exec(QStringLiteral("SELECT count(*) FROM kelu_kv")), QStringLiteral("0"));
@@ -239,6 +240,7 @@ class TstDatosCard : public QObject
             typeConexion(db.conninfo());
             QVERIFY(in(QStringLiteral("llevarButton"))->isVisible());
             click(QStringLiteral("llevarButton"));
+            QVERIFY(!m_panel->isEnabled()); // nothing is done here while the data goes
             QTRY_VERIFY_WITH_TIMEOUT(in<QLabel>(QStringLiteral("llevarLabel"))->text().contains(
                                          QStringLiteral("están ahora en el servidor")),
                                      30000);
