@@ -4,6 +4,7 @@
 #include "ui/frame/app.h"
 #include "ui/frame/pin.h"
 
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,20 @@ public:
     kelu::Persistence& persistence() { return *m_p; }
     template <class T = QWidget> T* find(const QString& name) { return m_app->findChild<T*>(name); }
     template <class T = QWidget> QList<T*> all(const QString& name) { return m_app->findChildren<T*>(name); }
+    // The shown button of that name (with that property's value, when one is named).
+    QPushButton* btn(const QString& name, const QString& prop = {}, const QString& value = {})
+    {
+        for (auto* b : all<QPushButton>(name))
+            if (b->isVisible() && (prop.isEmpty() || b->property(prop.toLatin1().constData()).toString() == value))
+                return b;
+        return nullptr;
+    }
+    void click(const QString& name, const QString& prop = {}, const QString& value = {})
+    {
+        QPushButton* b = nullptr;
+        QTRY_VERIFY((b = btn(name, prop, value)));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
 
 protected:
     QTemporaryDir m_tmp;

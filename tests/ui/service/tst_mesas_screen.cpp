@@ -47,19 +47,6 @@ class TstMesasScreen : public QObject, public AppFixture
         return s ? s->grid() : nullptr;
     }
     CierreMesa* cierre() { return find<CierreMesa>(QStringLiteral("cierreMesa")); }
-    QPushButton* btn(const QString& name, const QString& prop = {}, const QString& value = {})
-    {
-        for (auto* b : all<QPushButton>(name))
-            if (b->isVisible() && (prop.isEmpty() || b->property(prop.toLatin1().constData()).toString() == value))
-                return b;
-        return nullptr;
-    }
-    void click(const QString& name, const QString& prop = {}, const QString& value = {})
-    {
-        QPushButton* b = nullptr;
-        QTRY_VERIFY((b = btn(name, prop, value)));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     QString textOf(const QString& name)
     {
         auto* l = find<QLabel>(name);

@@ -49,19 +49,6 @@ class TstOtroEquipo : public QObject, public AppFixture
     Q_OBJECT
 
     AppData& data() { return app().data(); }
-    QPushButton* btn(const QString& name, const QString& prop = {}, const QString& value = {})
-    {
-        for (auto* b : all<QPushButton>(name))
-            if (b->isVisible() && (prop.isEmpty() || b->property(prop.toLatin1().constData()).toString() == value))
-                return b;
-        return nullptr;
-    }
-    void click(const QString& name, const QString& prop = {}, const QString& value = {})
-    {
-        QPushButton* b = nullptr;
-        QTRY_VERIFY((b = btn(name, prop, value)));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     // A dialog's old view lingers hidden until deleted: only what is shown counts.
     QString textOf(const QString& name)
     {
