@@ -2,6 +2,7 @@
 #include "store/key_catalog.h"
 #include "store/mudanza.h"
 #include "store/persistence.h"
+#include "store/respaldo.h"
 #include "host/backup_service.h"
 #include "store/auto_backup.h"
 #include "model/json.h"
@@ -544,6 +545,32 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
         QCOMPARE(full.first().at(1).toBool(), true);
         QVERIFY(server.start());
         QTRY_COMPARE_WITH_TIMEOUT(stored(serverLocation(server.conninfo()), keys::ventas).size(), 1u, 30000);
+    }
+
+    // An import on one terminal replaces the shared data, and the other terminals show it.
+    void importReachesTheOthers()
+    {
+        PgTestDb db;
+        if (!db.ok())
+            QSKIP(qPrintable(db.why()));
+        const QString where = serverLocation(db.conninfo());
+        Terminal a(where), b(where);
+        a.data.commitPlato({}, {plato(1, {})});
+        QTRY_COMPARE(b.data.platos.value().size(), 1u);
+        Json file = Json::object();
+        file["app"] = "comida";
+        file["data"] = Json::object();
+        file["data"]["kelu_platos"] = dumpJson(Json::array({plato(5, {})->toJson(), plato(6, {})->toJson()}));
+        file["data"]["kelu_bcv"] = "61.5";
+        ImportPlan plan = planImport(dumpJson(file));
+        QVERIFY(plan.ok());
+        int answer = -1;
+        a.store.writeAll(std::move(plan.ops), [&](bool ok) { answer = ok; });
+        QTRY_COMPARE(answer, 1);
+        QTRY_COMPARE(b.data.platos.value().size(), 2u);
+        QCOMPARE(b.data.platos.value()[0]->id, 5);
+        QTRY_COMPARE(b.data.bcv(), 61.5);
+        QCOMPARE(stored(where, keys::platos).size(), 2u);
     }
 
     // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.
