@@ -132,8 +132,9 @@ int run(int argc, char** argv, QStringList* again)
     QObject::connect(&window, &kelu::MainWindow::hidden, &persistence,
                      [&persistence] { persistence.backups().scheduleBackup(); });
     // On the shared database one terminal keeps the automatic copies (any terminal may be named).
-    auto copias = [&persistence, app] {
-        persistence.setKeepsCopies(app->data().guardaCopiasAqui(kelu::idDeEsteEquipo()));
+    auto copias = [&persistence, app, server] {
+        // This machine's id is made (and kept in its settings) only for the shared database.
+        persistence.setKeepsCopies(!server || app->data().guardaCopiasAqui(kelu::idDeEsteEquipo()));
     };
     copias();
     QObject::connect(app, &kelu::App::copiasCambiadas, &persistence, copias);
