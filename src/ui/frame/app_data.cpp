@@ -52,6 +52,8 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day, int finDia)
     const double end = static_cast<double>(inicioDia(day.addDays(1), finDia));
     // Several terminals store sales in the order they reach the server: one sent again after the
     // server was gone can stand before newer ones, so a few older sales in a row do not end it.
+    // On one machine the list is newest first: the first older sale ends it.
+    const int slack = db.isServer() ? 64 : 1;
     int older = 0;
     db.eachItem(keys::ventas, [&](std::string_view text) {
         const JsonDoc doc(text);
@@ -60,7 +62,7 @@ Lista<Venta> newestOfDay(StoreDb& db, const QDate& day, int finDia)
             return true;
         auto v = Venta::fromJson(root);
         if (v.ts < start)
-            return ++older < 64;
+            return ++older < slack;
         older = 0;
         if (v.ts < end)
             out.push_back(share(std::move(v)));
