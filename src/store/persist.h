@@ -415,9 +415,7 @@ public:
             m_unreadable = false;
             return;
         }
-        auto find = [this](const std::string& id, std::size_t hint) -> std::optional<std::size_t> {
-            if (hint < m_value.size() && recordId(*m_value[hint]) == id)
-                return hint;
+        auto find = [this](const std::string& id) -> std::optional<std::size_t> {
             for (std::size_t i = 0; i < m_value.size(); ++i)
                 if (recordId(*m_value[i]) == id)
                     return i;
@@ -428,7 +426,7 @@ public:
             // (two terminals' sales of the same millisecond).
             std::optional<std::size_t> at;
             if (!rec.added)
-                at = find(rec.id, 0);
+                at = find(rec.id);
             if (rec.gone) {
                 if (at) {
                     m_superseded.push_back(m_value[*at]);
@@ -444,7 +442,7 @@ public:
                 m_superseded.push_back(std::exchange(m_value[*at], std::move(fresh)));
                 continue;
             }
-            const auto next = rec.next.empty() ? std::nullopt : find(rec.next, 0);
+            const auto next = rec.next.empty() ? std::nullopt : find(rec.next);
             m_value.insert(m_value.begin() + static_cast<std::ptrdiff_t>(next.value_or(m_value.size())),
                            std::move(fresh));
         }

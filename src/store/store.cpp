@@ -168,10 +168,7 @@ void Store::write(std::vector<StoreOp> ops, std::function<void(bool)> done)
     if (m_beforeWrite)
         m_beforeWrite(ops);
     m_worker->post([this, ops = std::move(ops), done = std::move(done)]() mutable {
-        QStringList keys;
-        for (const auto& op : ops)
-            if (!keys.contains(op.key))
-                keys.append(op.key);
+        const QStringList keys = keysOf(ops);
         StoreDb::Applied result = StoreDb::Applied::Refused;
         bool broke = false;
         try {
@@ -211,10 +208,7 @@ void Store::answer(StoreDb::Applied result, bool durable, std::function<void(boo
 void Store::writeAll(std::vector<StoreOp> ops, std::function<void(bool)> done)
 {
     m_worker->post([this, ops = std::move(ops), done = std::move(done)]() mutable {
-        QStringList keys;
-        for (const auto& op : ops)
-            if (!keys.contains(op.key))
-                keys.append(op.key);
+        const QStringList keys = keysOf(ops);
         bool ok = false;
         try {
             ok = !ops.empty() && m_db->applyAll(std::move(ops)) == StoreDb::Applied::Ok;

@@ -491,10 +491,7 @@ StoreDb::Applied StoreDb::sendUnsent()
         // again: memory (and the frame) go back to what the server holds, and the write that
         // asked for this learns it was not stored.
         if (r == PgLink::Result::Conflict) {
-            QStringList keys;
-            for (const auto& op : ops)
-                if (!keys.contains(op.key))
-                    keys.append(op.key);
+            const QStringList keys = keysOf(ops);
             m_unsent.erase(m_unsent.begin());
             m_dropped = true;
             tellServerHas(keys);
@@ -595,10 +592,7 @@ StoreDb::Applied StoreDb::applyServer(std::vector<StoreOp> ops, bool allOrNothin
     switch (m_pg->write(uid, sent, &stored, &why)) {
     case PgLink::Result::Conflict: {
         // Memory goes back to what the server holds for these keys (the frame follows).
-        QStringList keys;
-        for (const auto& op : sent)
-            if (!keys.contains(op.key))
-                keys.append(op.key);
+        const QStringList keys = keysOf(sent);
         tellServerHas(keys);
         return Applied::Conflict;
     }

@@ -92,6 +92,15 @@ Json mergeLines(const Json& current, const Json& from, const Json& to)
 
 } // namespace
 
+QStringList keysOf(const std::vector<StoreOp>& ops)
+{
+    QStringList keys;
+    for (const auto& op : ops)
+        if (!keys.contains(op.key))
+            keys.append(op.key);
+    return keys;
+}
+
 std::string idOfText(std::string_view text, const char* field)
 {
     const Json j = parseJson(text);

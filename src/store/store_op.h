@@ -3,6 +3,7 @@
 #include "model/json.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -83,6 +84,8 @@ template <class... Parts> StoreOps joinOps(Parts&&... parts)
 
 // The field that names a record of a list key: "dia" for the saved closings, "id" for the rest.
 const char* idField(const QString& key);
+// The keys a write changes, each once, in the order the ops name them.
+QStringList keysOf(const std::vector<StoreOp>& ops);
 // The id of a record's stored text, as a text: an integral number in decimal, a string as it is;
 // "" when there is none.
 std::string idOfText(std::string_view text, const char* field);
