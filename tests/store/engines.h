@@ -44,6 +44,16 @@ private:
     std::vector<std::unique_ptr<kelu::test::PgTestDb>> m_dbs;
 };
 
+// An op that stores a whole list.
+inline kelu::StoreOp listOp(const char* key, std::vector<std::string> items)
+{
+    kelu::StoreOp op;
+    op.kind = kelu::StoreOp::Kind::List;
+    op.key = QString::fromLatin1(key);
+    op.items = std::move(items);
+    return op;
+}
+
 // In a test function: a fresh store location, or the test is skipped when its server is missing.
 #define FRESH_STORE(var)                                                                            \
     QString var;                                                                                    \

@@ -22,15 +22,6 @@ StoreOp recordOp(StoreOp::Kind kind, const char* key, std::string id, std::strin
     return op;
 }
 
-StoreOp listOp(const char* key, std::vector<std::string> items)
-{
-    StoreOp op;
-    op.kind = StoreOp::Kind::List;
-    op.key = QString::fromLatin1(key);
-    op.items = std::move(items);
-    return op;
-}
-
 bool writeAndWait(Store& s, StoreOps ops)
 {
     bool answered = false, ok = false;

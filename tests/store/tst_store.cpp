@@ -27,14 +27,6 @@ StoreOp splice(const char* key, std::size_t pos, std::size_t remove, std::vector
     op.items = std::move(items);
     return op;
 }
-StoreOp list(const char* key, std::vector<std::string> items)
-{
-    StoreOp op;
-    op.kind = StoreOp::Kind::List;
-    op.key = QString::fromLatin1(key);
-    op.items = std::move(items);
-    return op;
-}
 } // namespace
 
 class TstStore : public QObject
@@ -113,7 +105,7 @@ private slots:
         const char* k = "kelu_ventas";
         {
             Store s(path);
-            s.write({list(k, {"1", "2", "3"})});
+            s.write({listOp(k, {"1", "2", "3"})});
             s.write({splice(k, 0, 0, {"0"})});             // newest first
             s.write({splice(k, 4, 0, {"4", "5"})});        // append
             s.write({splice(k, 2, 1, {"22"})});            // replace one
@@ -126,7 +118,7 @@ private slots:
         QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[-2,-1,0,3,4]"));
         s.write({splice(k, 0, 0, {"-3"})});
         QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[-3,-2,-1,0,3,4]"));
-        s.write({list(k, {})});
+        s.write({listOp(k, {})});
         QCOMPARE(*s.text(QString::fromLatin1(k)), std::string("[]"));
         // A list key overwritten as plain text (a restore) reads back as that text.
         s.setText(QString::fromLatin1(k), "[7]");
@@ -154,7 +146,7 @@ private slots:
         const QString path = freshPath();
         {
             Store s(path, 64);
-            s.write({list("kelu_ventas", {"{\"id\":1}"})});
+            s.write({listOp("kelu_ventas", {"{\"id\":1}"})});
             s.write({splice("kelu_ventas", 0, 0, {std::string(80, '7')})});
             s.flush();
             s.withDb([](StoreDb& db) {
@@ -189,7 +181,7 @@ private slots:
             model.push_back(std::to_string(1000 + i));
         {
             Store s(path, 2000);
-            s.write({list("kelu_ventas", model)});
+            s.write({listOp("kelu_ventas", model)});
             s.setText(QStringLiteral("kelu_relleno"), std::string(1400, 'x'));
             QList<bool> answers;
             auto answer = [&answers](bool ok) { answers.append(ok); };
@@ -248,7 +240,7 @@ private slots:
         Store s(freshPath(), 64);
         QList<bool> answers;
         auto answer = [&answers](bool ok) { answers.append(ok); };
-        s.write({list("kelu_ventas", {"{\"id\":1}"})}, answer);
+        s.write({listOp("kelu_ventas", {"{\"id\":1}"})}, answer);
         s.write({splice("kelu_ventas", 0, 0, {std::string(80, '7')})}, answer);
         s.write({splice("kelu_ventas", 0, 0, {})}, answer);
         s.write({splice("kelu_otra", 0, 0, {})}, answer);
@@ -281,7 +273,7 @@ private slots:
                         const std::size_t sz = held.size();
                         const std::size_t pos = sz ? g.bounded(static_cast<int>(sz + 1)) : 0;
                         const std::size_t rem = g.bounded(static_cast<int>(sz - pos + 1));
-                        StoreOp op = g.bounded(5) == 0 ? list(keys[0], items) : splice(keys[0], pos, rem, items);
+                        StoreOp op = g.bounded(5) == 0 ? listOp(keys[0], items) : splice(keys[0], pos, rem, items);
                         op.key = key;
                         if (op.kind == StoreOp::Kind::List) {
                             held = items;
@@ -366,12 +358,12 @@ private slots:
         const QString path = freshPath();
         {
             Store s(path, 30);
-            s.write({list("kelu_ings", {"1"}), list("kelu_ventas", {})});
+            s.write({listOp("kelu_ings", {"1"}), listOp("kelu_ventas", {})});
             StoreOp big;
             big.key = QStringLiteral("kelu_ventas");
             big.kind = StoreOp::Kind::Text;
             big.text = std::string(40, 'x');
-            s.write({list("kelu_ings", {"0"}), big});
+            s.write({listOp("kelu_ings", {"0"}), big});
         }
         Store s(path);
         QCOMPARE(*s.text(QStringLiteral("kelu_ings")), std::string("[1]"));
@@ -422,7 +414,7 @@ private slots:
             std::vector<std::string> items;
             for (int i = 0; i < 400; ++i)
                 items.push_back(R"({"id":)" + std::to_string(i) + R"(,"name":"una venta con texto"})");
-            s.write({list("kelu_ventas", items)});
+            s.write({listOp("kelu_ventas", items)});
         }
         const auto asRootAnyway = [&](const QString& file) {
             QFile probe(file);
@@ -508,7 +500,7 @@ private slots:
                 s.set(QStringLiteral("kelu_a"), i);
             // The answer of a waiting write comes when the wait ends.
             QList<bool> answers;
-            s.write({list("kelu_b", {"1"})}, [&answers](bool ok) { answers.append(ok); });
+            s.write({listOp("kelu_b", {"1"})}, [&answers](bool ok) { answers.append(ok); });
             QTRY_COMPARE(busy.count(), 1);
             QCOMPARE(busy.at(0).at(0).toBool(), true);
             QCOMPARE(*s.text(QStringLiteral("kelu_a")), std::string("3")); // memory has it
@@ -569,7 +561,7 @@ private slots:
             std::vector<std::string> items;
             for (int i = 0; i < 20000; ++i)
                 items.push_back(R"({"id":)" + std::to_string(i + round) + R"(,"name":"Arepa reina pepiada","total":4.5})");
-            s.write({list("kelu_ventas", items)});
+            s.write({listOp("kelu_ventas", items)});
         }
         s.flush();
         const qint64 wal = QFileInfo(path + QStringLiteral("-wal")).size();

@@ -81,6 +81,14 @@ Json stored(const QString& where, QLatin1StringView key)
 
 } // namespace
 
+// In a test function: a fresh database of the run's cluster and its store location, or the test
+// is skipped when there is none.
+#define SHARED_DB(db, where)                                                                        \
+    PgTestDb db;                                                                                    \
+    if (!db.ok())                                                                                   \
+        QSKIP(qPrintable(db.why()));                                                                \
+    const QString where = serverLocation(db.conninfo())
+
 class TstTerminals : public QObject
 {
     Q_OBJECT
@@ -99,10 +107,7 @@ private slots:
     {
         QFETCH(int, terminals);
         QFETCH(int, charges);
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         const double start = 100000;
         {
             Terminal setup(where);
@@ -152,10 +157,7 @@ private slots:
     // charged twice; a charge of an account that changed meanwhile is refused and seen again.
     void tableFilledOnTwoTerminalsWhileChargedOnAThird()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         const Ptr<Plato> arepa = plato(1, {}), jugo = plato(2, {});
         {
             Terminal setup(where);
@@ -226,10 +228,7 @@ private slots:
     // A setting changed on one terminal shows on the other.
     void lastWriterWinsAndEveryTerminalShowsIt()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where), b(where);
         a.data.platos.set({plato(1, {}), plato(2, {})});
         QTRY_COMPARE(b.data.platos.value().size(), 2u);
@@ -263,10 +262,7 @@ private slots:
     // Stock moved on two terminals at once: a sale's use and a purchase's restock both count.
     void saleAndRestockAtOnce()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where), b(where);
         a.data.commitPlato({ing("queso", 10)}, {plato(1, {{"queso", 3}})});
         QTRY_COMPARE(b.data.ings.value().size(), 1u);
@@ -303,10 +299,7 @@ private slots:
         QFETCH(bool, restocked);
         QFETCH(int, use);
         QFETCH(double, expected);
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where);
         a.data.commitPlato({ing("queso", here)}, {plato(1, {{"queso", 1}})});
         a.store.flush();
@@ -392,10 +385,7 @@ private slots:
     // beside the first, and it then sees the first one's dish.
     void sameNewIdOnTwoTerminals()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where), b(where);
         QSignalSpy conflicted(&b.store, &Store::conflicted);
         a.data.platos.set({plato(7, {})});
@@ -423,10 +413,7 @@ private slots:
     void connectionCutMidWrite()
     {
         QFETCH(int, pauses);
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal caja(where);
         caja.data.commitPlato({ing("harina", 50), ing("queso", 20)}, {plato(1, {{"harina", 2}, {"queso", 1}})});
         caja.store.flush();
@@ -550,10 +537,7 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
     // An import on one terminal replaces the shared data, and the other terminals show it.
     void importReachesTheOthers()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where), b(where);
         a.data.commitPlato({}, {plato(1, {})});
         QTRY_COMPARE(b.data.platos.value().size(), 1u);
@@ -576,10 +560,7 @@ CREATE TRIGGER kelu_pausa AFTER INSERT OR UPDATE ON kelu_items FOR EACH ROW EXEC
     // A key deleted on one terminal (the PIN taken away, the data reset) is gone on the others.
     void deletionReachesTheOthers()
     {
-        PgTestDb db;
-        if (!db.ok())
-            QSKIP(qPrintable(db.why()));
-        const QString where = serverLocation(db.conninfo());
+        SHARED_DB(db, where);
         Terminal a(where), b(where);
         a.data.setPinText(QStringLiteral("0735"));
         a.data.platos.set({plato(1, {})});
